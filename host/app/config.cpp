@@ -1,0 +1,28 @@
+#include "app/config.hpp"
+
+#include "build_info.hpp"
+
+namespace mirevo {
+
+std::expected<AppConfig, std::string> build_config(std::span<const std::string> args, const AssetTable& assets) {
+  AppConfig config;
+  config.identifier = build_info::kIdentifier;
+  config.product_name = build_info::kProductName;
+  config.version = build_info::kVersion;
+  config.scheme = build_info::kScheme;
+  config.origin = config.scheme + "://localhost";
+  config.main_window = WindowConfig{"main", config.product_name, "leetcode/tracker/", 900, 700};
+  config.assets = &assets;
+  if constexpr (build_info::kTestBuild) {
+    for (const auto& arg : args) {
+      if (arg != "--automation") return std::unexpected("unknown argument: " + arg);
+      config.automation = true;
+    }
+  }
+  if (!config.assets->contains("/leetcode/tracker/index.html")) {
+    return std::unexpected(std::string("the asset table has no start page"));
+  }
+  return config;
+}
+
+}  // namespace mirevo

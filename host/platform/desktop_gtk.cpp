@@ -1,0 +1,208 @@
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "app/log.hpp"
+#include "platform/desktop.hpp"
+#include "app/link_policy.hpp"
+#include "platform/menu_bar.hpp"
+
+namespace mirevo::platform {
+namespace {
+
+struct Desktop {
+  const AppConfig& config;
+  SchemeHandler handler;
+  GtkApplication* app = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitWebContext* context = nullptr;
+};
+
+struct GObjectDeleter {
+  void operator()(gpointer p) const { g_object_unref(p); }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GObjectDeleter>;
+
+void finish_request(WebKitURISchemeRequest* request, const Answer& answer) {
+  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+  GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+  // WebKit drops its own content type once custom headers are set, so it is always one of ours.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : answer.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* desktop = static_cast<Desktop*>(data);
+  SchemeRequest req;
+  req.method = webkit_uri_scheme_request_get_http_method(request);
+  req.uri = webkit_uri_scheme_request_get_uri(request);
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter iter;
+    const char *name = nullptr, *value = nullptr;
+    soup_message_headers_iter_init(&iter, headers);
+    while (soup_message_headers_iter_next(&iter, &name, &value)) req.headers.emplace_back(name, value);
+  }
+  g_object_ref(request);
+  auto pending = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) {
+    // The last reference may drop on a worker; unref on the main thread with the rest.
+    post_to_main([r] { g_object_unref(r); });
+  });
+  desktop->handler(std::move(req), [pending](Answer answer) {
+    post_to_main([pending, answer = std::move(answer)] { finish_request(pending.get(), answer); });
+  });
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* desktop = static_cast<Desktop*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* nav_decision = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav_decision);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const LinkTarget target = classify_link(uri ? uri : "", desktop->config.origin);
+  if (target == LinkTarget::app && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  // Only a user's link (a click, or a page asking for a new window) leaves the app.
+  const bool user_link = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+                         webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  if (target == LinkTarget::external && user_link) {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+      log_warn(std::string("cannot open link outside the app: ") + (error ? error->message : "unknown error"));
+      g_clear_error(&error);
+    }
+  } else if (target != LinkTarget::app) {
+    log_warn("refused navigation away from the app");
+  }
+  return TRUE;
+}
+
+WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Desktop*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* desktop = static_cast<Desktop*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, desktop->config.product_name.c_str());
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), data);
+}
+
+void on_view_close(WebKitWebView*, gpointer data) {
+  auto* desktop = static_cast<Desktop*>(data);
+  if (desktop->window) gtk_widget_destroy(desktop->window);
+}
+
+void on_window_destroy(GtkWidget*, gpointer data) {
+  auto* desktop = static_cast<Desktop*>(data);
+  desktop->window = nullptr;
+  desktop->view = nullptr;
+}
+
+WebKitWebContext* create_context(Desktop& desktop) {
+  const auto& config = desktop.config;
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), config.identifier.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), config.identifier.c_str(), nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_register_uri_scheme(context, config.scheme.c_str(), on_scheme_request, &desktop, nullptr);
+  if (config.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &desktop);
+  }
+  return context;
+}
+
+WebKitWebView* create_view(Desktop& desktop) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  for (const auto& source : desktop.config.document_start_scripts) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", desktop.context,
+                                            "user-content-manager", content, "is-controlled-by-automation",
+                                            desktop.config.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(content);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &desktop);
+  g_signal_connect(view, "close", G_CALLBACK(on_view_close), &desktop);
+  return view;
+}
+
+void on_activate(GtkApplication* app, gpointer data) {
+  auto* desktop = static_cast<Desktop*>(data);
+  if (desktop->window) {  // a second launch: raise the window we already have
+    gtk_window_present(GTK_WINDOW(desktop->window));
+    return;
+  }
+  install_menu_bar(app, desktop->config);
+  desktop->context = create_context(*desktop);
+  desktop->view = create_view(*desktop);
+  desktop->window = gtk_application_window_new(app);
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(desktop->window), TRUE);
+  gtk_window_set_title(GTK_WINDOW(desktop->window), desktop->config.main_window.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(desktop->window), desktop->config.main_window.width,
+                              desktop->config.main_window.height);
+  gtk_window_set_resizable(GTK_WINDOW(desktop->window), TRUE);
+  gtk_container_add(GTK_CONTAINER(desktop->window), GTK_WIDGET(desktop->view));
+  g_signal_connect(desktop->window, "destroy", G_CALLBACK(on_window_destroy), desktop);
+  install_window_actions(GTK_APPLICATION_WINDOW(desktop->window), desktop->view);
+  webkit_web_view_load_uri(desktop->view, desktop->config.start_url().c_str());
+  gtk_widget_show_all(desktop->window);
+}
+
+}  // namespace
+
+void post_to_main(std::function<void()> task) {
+  auto* boxed = new std::function<void()>(std::move(task));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::function<void()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+std::expected<void, std::string> run_desktop(const AppConfig& config, SchemeHandler handler) {
+  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
+  Desktop desktop{config, std::move(handler)};
+  g_set_prgname(config.identifier.c_str());
+  g_set_application_name(config.product_name.c_str());
+  desktop.app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(desktop.app, "activate", G_CALLBACK(on_activate), &desktop);
+  char* argv[] = {const_cast<char*>(config.identifier.c_str()), nullptr};
+  const int status = g_application_run(G_APPLICATION(desktop.app), 1, argv);
+  if (desktop.context) g_object_unref(desktop.context);
+  g_object_unref(desktop.app);
+  // Let answers that were already handed to the main thread run before the loop is gone.
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  if (status != 0) return std::unexpected("the event loop ended with status " + std::to_string(status));
+  return {};
+}
+
+}  // namespace mirevo::platform
