@@ -1,0 +1,3 @@
+export function hostPresent(): boolean {
+  return globalThis.__MIREVO_HOST__ === true;
+}

@@ -1,0 +1,11 @@
+export type { Difficulty, Question, CatalogueEntry, CustomQuestion } from './questionTypes';
+export type { Timestamp, Rating, ProgressStatus, ReviewEntry, ProgressRecord, ProgressMap, Settings } from './progressTypes';
+export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, type TrackerKey } from './trackerKeys';
+export { calculateNextInterval, addDays, daysUntilReview, isDueToday, nowTimestamp } from './scheduling';
+export { getAllProgress, getProgress, markSolved, recordReview, updateNotes } from './progress';
+export { getSettings, saveSettings } from './settings';
+export { readTrackerValue, writeTrackerValue } from './valueRouting';
+export { StoreHandle, type StoreChangePayload, type StoreLoadOptions, type StoreReloadOptions } from './StoreHandle';
+export { getStoreHandle, STORE_PATH } from './sharedStoreHandle';
+export { CATALOGUE, CATEGORIES, slugFromTitle } from './catalogue';
+export { getCustomQuestions, addCustomQuestion, trackedQuestions, getTrackedQuestions } from './customQuestions';

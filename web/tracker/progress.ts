@@ -1,0 +1,82 @@
+import { runQueued } from './operationQueue';
+import { isPlainObject, progressMapView, progressRecordOf } from './progressShape';
+import type { ProgressMap, ProgressRecord, Rating, ReviewEntry } from './progressTypes';
+import { addDays, calculateNextInterval, nowTimestamp } from './scheduling';
+import { PROGRESS_KEY } from './trackerKeys';
+import { readTrackerValue, writeTrackerValue } from './valueRouting';
+
+type StoredMap = Record<string, unknown>;
+
+function readStoredMap(): Promise<StoredMap> {
+  return readTrackerValue<StoredMap>(PROGRESS_KEY, {});
+}
+
+async function writeRecord(map: StoredMap, record: ProgressRecord): Promise<ProgressRecord> {
+  await writeTrackerValue(PROGRESS_KEY, { ...map, [String(record.id)]: record });
+  return record;
+}
+
+// Entries are only ever appended: even ones this build cannot read are written back as found.
+function historyOf(prev: Record<string, unknown> | null): ReviewEntry[] {
+  return Array.isArray(prev?.reviewHistory) ? (prev.reviewHistory as ReviewEntry[]) : [];
+}
+
+export function getAllProgress(): Promise<ProgressMap> {
+  return runQueued(async () => progressMapView(await readStoredMap()));
+}
+
+export function getProgress(questionId: number): Promise<ProgressRecord | null> {
+  return runQueued(async () => progressRecordOf((await readStoredMap())[String(questionId)]));
+}
+
+export function markSolved(questionId: number, intervalDays: number): Promise<ProgressRecord> {
+  return runQueued(async () => {
+    const map = await readStoredMap();
+    const stored = map[String(questionId)];
+    const prev = isPlainObject(stored) ? stored : null;
+    const now = nowTimestamp();
+    return writeRecord(map, {
+      id: questionId,
+      status: 'reviewing',
+      notes: typeof prev?.notes === 'string' ? prev.notes : '',
+      solvedAt: typeof prev?.solvedAt === 'string' ? prev.solvedAt : now,
+      nextReviewDate: addDays(intervalDays).toISOString(),
+      interval: intervalDays,
+      // The solve is always recorded as "Medium"; only the interval is the user's choice.
+      reviewHistory: [...historyOf(prev), { date: now, rating: 'Medium', nextInterval: intervalDays }],
+    });
+  });
+}
+
+export function recordReview(questionId: number, rating: Rating, customInterval?: number): Promise<ProgressRecord> {
+  return runQueued(async () => {
+    const map = await readStoredMap();
+    const stored = map[String(questionId)];
+    const now = nowTimestamp();
+    const prev: ProgressRecord = isPlainObject(stored)
+      ? (stored as unknown as ProgressRecord)
+      : { id: questionId, status: 'reviewing', notes: '', solvedAt: now, nextReviewDate: null, interval: 1, reviewHistory: [] };
+    const previousInterval = typeof prev.interval === 'number' ? prev.interval : 1;
+    const interval =
+      typeof customInterval === 'number' && customInterval > 0
+        ? customInterval
+        : calculateNextInterval(previousInterval, rating);
+    return writeRecord(map, {
+      ...prev,
+      interval,
+      nextReviewDate: addDays(interval).toISOString(),
+      reviewHistory: [...historyOf(isPlainObject(stored) ? stored : null), { date: now, rating, nextInterval: interval }],
+    });
+  });
+}
+
+export function updateNotes(questionId: number, notes: string): Promise<void> {
+  return runQueued(async () => {
+    const map = await readStoredMap();
+    const stored = map[String(questionId)];
+    const record: ProgressRecord = isPlainObject(stored)
+      ? { ...(stored as unknown as ProgressRecord), notes }
+      : { id: questionId, status: 'not_started', notes, solvedAt: null, nextReviewDate: null, interval: 0, reviewHistory: [] };
+    await writeRecord(map, record);
+  });
+}

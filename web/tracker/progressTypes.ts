@@ -1,0 +1,29 @@
+// UTC ISO-8601 with milliseconds, e.g. "2025-03-01T09:15:00.000Z".
+export type Timestamp = string;
+
+export type Rating = 'Easy' | 'Medium' | 'Hard';
+
+export type ProgressStatus = 'not_started' | 'reviewing' | 'solved';
+
+export interface ReviewEntry {
+  date: Timestamp;
+  rating: Rating;
+  nextInterval: number;
+}
+
+export interface ProgressRecord {
+  id: number;
+  status: ProgressStatus;
+  notes: string;
+  solvedAt: Timestamp | null;
+  nextReviewDate: Timestamp | null;
+  interval: number;
+  reviewHistory: ReviewEntry[];
+}
+
+// Member names are question ids in decimal.
+export type ProgressMap = Record<string, ProgressRecord>;
+
+export interface Settings {
+  geminiApiKey: string;
+}

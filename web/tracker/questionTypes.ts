@@ -1,0 +1,14 @@
+export type Difficulty = 'Easy' | 'Medium' | 'Hard';
+
+// One shape for catalogue entries, custom questions and search results.
+export interface Question {
+  id: number;
+  title: string;
+  slug: string;
+  difficulty: Difficulty;
+  topics: string[];
+  category: string;
+}
+
+export type CatalogueEntry = Question;
+export type CustomQuestion = Question;

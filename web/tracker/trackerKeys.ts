@@ -1,0 +1,5 @@
+export const PROGRESS_KEY = 'lc-progress';
+export const SETTINGS_KEY = 'lc-settings';
+export const CUSTOM_QUESTIONS_KEY = 'lc-custom-questions';
+
+export type TrackerKey = typeof PROGRESS_KEY | typeof SETTINGS_KEY | typeof CUSTOM_QUESTIONS_KEY;
