@@ -1,4 +1,99 @@
-// Placeholder until this page is built; the route table already points here.
+// The settings page: the AI key, saved trimmed on "Save Key", and how the AI is used.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { appConfig } from '../../config';
+import { getSettings, saveSettings } from '../../tracker';
+import { PageHeading } from '../shared/PageHeading';
+import './settings.css';
+
+export const SAVED_BUTTON_MS = 2000;
+// The fixed start of every key the AI service issues; a hint only, never stored.
+export const KEY_PLACEHOLDER = 'AIza...';
+
+export const HOW_THE_AI_WORKS: readonly string[] = [
+  "• Your key is stored in your device's local storage",
+  '• Requests go directly from your device to Google',
+  '• Gemini 2.0 Flash Lite is used (free tier)',
+  '• The AI gives hints, not full solutions by default',
+];
+
 export default function SettingsPage() {
-  return <h1>Settings</h1>;
+  const [key, setKey] = useState('');
+  const [visible, setVisible] = useState(false);
+  const [saved, setSaved] = useState(false);
+  const typed = useRef(false);
+  const alive = useRef(true);
+  const savedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+
+  useEffect(() => {
+    alive.current = true;
+    getSettings().then(
+      (settings) => {
+        // A key typed before the stored one arrived is the user's newer intent.
+        if (alive.current && !typed.current) setKey(settings.geminiApiKey ?? '');
+      },
+      () => undefined,
+    );
+    return () => {
+      alive.current = false;
+      clearTimeout(savedTimer.current);
+    };
+  }, []);
+
+  async function save() {
+    try {
+      await saveSettings({ geminiApiKey: key.trim() });
+    } catch {
+      return; // nothing is shown; the button keeps reading "Save Key"
+    }
+    if (!alive.current) return;
+    setSaved(true);
+    clearTimeout(savedTimer.current);
+    savedTimer.current = setTimeout(() => {
+      if (alive.current) setSaved(false);
+    }, SAVED_BUTTON_MS);
+  }
+
+  return (
+    <div class="page-column settings-page">
+      <PageHeading title="Settings" subtitle="Configure your AI assistant" />
+      <section class="glass settings-panel settings-key">
+        <h2 class="settings-key-title">Gemini API Key</h2>
+        <p class="settings-key-help">
+          Get a free key at <span class="settings-key-site">{appConfig.services.aiKeySite}</span> — stored only on this
+          device.
+        </p>
+        <div class="settings-key-box">
+          <input
+            type={visible ? 'text' : 'password'}
+            class="text-field text-field-page settings-key-field"
+            aria-label="Gemini API Key"
+            placeholder={KEY_PLACEHOLDER}
+            autocomplete="off"
+            spellcheck={false}
+            value={key}
+            onInput={(event) => {
+              typed.current = true;
+              setKey((event.currentTarget as HTMLInputElement).value);
+            }}
+          />
+          <button type="button" class="settings-key-toggle" onClick={() => setVisible((v) => !v)}>
+            {visible ? 'Hide' : 'Show'}
+          </button>
+        </div>
+        <button
+          type="button"
+          class={`settings-save${saved ? ' settings-save-done' : ' btn-outline'}`}
+          onClick={() => void save()}
+        >
+          {saved ? '✓ Saved!' : 'Save Key'}
+        </button>
+      </section>
+      <section class="glass settings-panel settings-about">
+        <h2 class="settings-about-title">How the AI works</h2>
+        {HOW_THE_AI_WORKS.map((line) => (
+          <p class="settings-about-line">{line}</p>
+        ))}
+      </section>
+    </div>
+  );
 }

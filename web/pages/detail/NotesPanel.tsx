@@ -1,0 +1,64 @@
+// The notes panel: saves 800 ms after the last change and shows "Saved ✓" for 1500 ms.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { pendingNoteText, scheduleNoteSave } from './noteSaver';
+
+export const SAVED_INDICATOR_MS = 1500;
+
+export function NotesPanel({ questionId, storedNotes }: { questionId: number; storedNotes: string | undefined }) {
+  const [text, setText] = useState('');
+  const [saved, setSaved] = useState(false);
+  const typed = useRef(false);
+  const alive = useRef(true);
+  const indicatorTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+      clearTimeout(indicatorTimer.current);
+    };
+  }, []);
+
+  useEffect(() => {
+    // What the user typed here, or a save still waiting from an earlier visit, is newer
+    // than the stored notes.
+    if (storedNotes === undefined || typed.current) return;
+    setText(pendingNoteText(questionId) ?? storedNotes);
+  }, [questionId, storedNotes]);
+
+  function onSaved() {
+    if (!alive.current) return;
+    setSaved(true);
+    clearTimeout(indicatorTimer.current);
+    indicatorTimer.current = setTimeout(() => {
+      if (alive.current) setSaved(false);
+    }, SAVED_INDICATOR_MS);
+  }
+
+  function onInput(event: Event) {
+    const value = (event.currentTarget as HTMLTextAreaElement).value;
+    typed.current = true;
+    setText(value);
+    scheduleNoteSave(questionId, value, onSaved);
+  }
+
+  return (
+    <section class="glass detail-panel detail-notes">
+      <div class="detail-notes-head">
+        <h2 class="detail-caption">📝 My Notes</h2>
+        {saved && <span class="detail-saved">Saved ✓</span>}
+      </div>
+      <p class="detail-notes-hint">Auto-saves as you type.</p>
+      <textarea
+        class="detail-notes-field"
+        rows={5}
+        aria-label="My notes"
+        placeholder="Jot down your approach, key insight, or gotchas..."
+        value={text}
+        // Typing before the stored notes arrive would save over them.
+        readOnly={storedNotes === undefined}
+        onInput={onInput}
+      />
+    </section>
+  );
+}
