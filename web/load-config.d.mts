@@ -1,0 +1,3 @@
+import type { AppConfig } from './config';
+
+export function loadConfig(test?: boolean): AppConfig;

@@ -1,0 +1,35 @@
+// The frame around every page but the tic-tac-toe one: background layers, the main area
+// and the footer. The effects start once, when the frame mounts, and stop only when it
+// goes away, which is when the document does.
+import type { ComponentChildren } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
+import { startPointerEffect } from '../effects/pointerEffect';
+import { startSky } from '../effects/sky';
+import { Footer } from './Footer';
+
+export const SPOTLIGHT_ID = 'cursor-spotlight';
+
+export function RootFrame({ children }: { children: ComponentChildren }) {
+  const sky = useRef<HTMLCanvasElement>(null);
+  const trail = useRef<HTMLCanvasElement>(null);
+
+  useEffect(() => {
+    const stopSky = startSky(sky.current);
+    const stopPointer = startPointerEffect(trail.current, document.getElementById(SPOTLIGHT_ID));
+    return () => {
+      stopSky();
+      stopPointer();
+    };
+  }, []);
+
+  return (
+    <>
+      <div id={SPOTLIGHT_ID} class="cursor-spotlight" aria-hidden="true" />
+      <div class="dot-grid" aria-hidden="true" />
+      <canvas ref={sky} class="sky-canvas" aria-hidden="true" />
+      <canvas ref={trail} class="trail-canvas" aria-hidden="true" />
+      <main class="root-main">{children}</main>
+      <Footer />
+    </>
+  );
+}

@@ -1,0 +1,15 @@
+// Browser entry: takes over the first paint that the build rendered into the page, then
+// moves between routes inside the document.
+import '../style/style.css';
+import { hydrate } from 'preact';
+import { App } from './App';
+import { currentUrl, startRouter } from './router';
+import { findRoute } from './routes';
+
+const route = findRoute(location.pathname);
+if (route) {
+  void route.load().then((module) => {
+    hydrate(<App url={currentUrl()} page={module.default} />, document.body);
+    startRouter();
+  });
+}

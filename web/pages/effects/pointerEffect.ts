@@ -1,0 +1,77 @@
+// The pointer effect: the spotlight follows the pointer, glass panels learn where it is for
+// their glow, and every mouse move throws sparkles on the trail canvas.
+import { traceFourPointStar } from './fourPointStar';
+import { advanceParticles, spawnParticles, type TrailParticle } from './trail';
+
+const SPOTLIGHT_RADIUS = 80;
+
+/** Sets each glass panel's glow centre to the pointer, relative to the panel's box. */
+function aimGlassGlow(x: number, y: number): void {
+  for (const panel of document.querySelectorAll<HTMLElement>('.glass')) {
+    const box = panel.getBoundingClientRect();
+    panel.style.setProperty('--mouse-x', `${x - box.left}px`);
+    panel.style.setProperty('--mouse-y', `${y - box.top}px`);
+  }
+}
+
+function drawParticle(ctx: CanvasRenderingContext2D, p: TrailParticle): void {
+  ctx.save();
+  ctx.translate(p.x, p.y);
+  ctx.rotate(p.rotation);
+  ctx.globalAlpha = Math.max(0, p.life);
+  ctx.fillStyle = `hsl(${p.hue}, 100%, 80%)`;
+  ctx.beginPath();
+  traceFourPointStar(ctx, 0, 0, p.size);
+  ctx.fill();
+  const glow = ctx.createRadialGradient(0, 0, 0, 0, 0, 2 * p.size);
+  glow.addColorStop(0, `hsla(${p.hue}, 100%, 80%, 0.4)`);
+  glow.addColorStop(1, `hsla(${p.hue}, 100%, 80%, 0)`);
+  ctx.fillStyle = glow;
+  ctx.beginPath();
+  ctx.arc(0, 0, 2 * p.size, 0, 2 * Math.PI);
+  ctx.fill();
+  ctx.restore();
+}
+
+/** Starts the effect; a missing spotlight or canvas leaves that part out. */
+export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: HTMLElement | null): () => void {
+  const ctx = canvas?.getContext('2d') ?? null;
+  const resize = () => {
+    if (!canvas) return;
+    canvas.width = window.innerWidth;
+    canvas.height = window.innerHeight;
+  };
+  resize();
+
+  let pointerX = window.innerWidth / 2;
+  let pointerY = window.innerHeight / 2;
+  let particles: TrailParticle[] = [];
+  let pending = 0;
+
+  const onMove = (event: MouseEvent) => {
+    pointerX = event.clientX;
+    pointerY = event.clientY;
+    spawnParticles(particles, pointerX, pointerY, Math.random);
+    aimGlassGlow(pointerX, pointerY);
+  };
+
+  const draw = () => {
+    if (spotlight) {
+      spotlight.style.transform = `translate(${pointerX - SPOTLIGHT_RADIUS}px, ${pointerY - SPOTLIGHT_RADIUS}px)`;
+    }
+    if (canvas && ctx) ctx.clearRect(0, 0, canvas.width, canvas.height);
+    particles = advanceParticles(particles);
+    if (ctx) for (const p of particles) drawParticle(ctx, p);
+    pending = requestAnimationFrame(draw);
+  };
+
+  window.addEventListener('mousemove', onMove);
+  window.addEventListener('resize', resize);
+  pending = requestAnimationFrame(draw);
+
+  return () => {
+    window.removeEventListener('mousemove', onMove);
+    window.removeEventListener('resize', resize);
+    cancelAnimationFrame(pending);
+  };
+}
