@@ -1,0 +1,45 @@
+import { describe, expect, test } from 'vitest';
+import { createSkyStars, DOT_COUNT, moonCentre, SPARKLE_COUNT, twinkleAlpha } from './skyStars';
+import { sequence } from './sequence';
+
+describe('sky stars', () => {
+  test('180 dots come first, then 12 sparkles', () => {
+    const stars = createSkyStars(Math.random);
+    expect(stars).toHaveLength(DOT_COUNT + SPARKLE_COUNT);
+    expect(DOT_COUNT).toBe(180);
+    expect(SPARKLE_COUNT).toBe(12);
+    expect(stars.slice(0, 180).every((s) => s.type === 'dot')).toBe(true);
+    expect(stars.slice(180).every((s) => s.type === 'sparkle')).toBe(true);
+  });
+
+  test.each([
+    { u: 0, dot: { r: 0.4, opacity: 0.3, twinkleSpeed: 0.004, phase: 0 }, sparkle: { r: 4, opacity: 0.4, twinkleSpeed: 0.003, phase: 0 } },
+    {
+      u: 0.5,
+      dot: { r: 1.15, opacity: 0.55, twinkleSpeed: 0.0115, phase: Math.PI },
+      sparkle: { r: 6.5, opacity: 0.6, twinkleSpeed: 0.009, phase: Math.PI },
+    },
+  ])('fields scale the random draw as given (u = $u)', ({ u, dot, sparkle }) => {
+    const stars = createSkyStars(sequence([u]));
+    const [firstDot, lastSparkle] = [stars[0], stars[stars.length - 1]];
+    expect(firstDot).toMatchObject({ x: u, y: u, type: 'dot' });
+    expect(lastSparkle).toMatchObject({ x: u, y: u, type: 'sparkle' });
+    for (const [key, value] of Object.entries(dot)) expect(firstDot[key as keyof typeof dot]).toBeCloseTo(value, 12);
+    for (const [key, value] of Object.entries(sparkle)) {
+      expect(lastSparkle[key as keyof typeof sparkle]).toBeCloseTo(value, 12);
+    }
+  });
+
+  test('twinkle keeps alpha between 0.3 and 1 times the opacity, advancing by frames', () => {
+    const star = { x: 0, y: 0, r: 1, opacity: 0.8, twinkleSpeed: 0.01, phase: 0, type: 'dot' as const };
+    expect(twinkleAlpha(star, 0)).toBeCloseTo(0.8 * 0.65, 12);
+    const peak = Math.PI / 2 / 0.01;
+    expect(twinkleAlpha(star, peak)).toBeCloseTo(0.8, 12);
+    expect(twinkleAlpha(star, 3 * peak)).toBeCloseTo(0.8 * 0.3, 12);
+  });
+
+  test('the moon stays 110 px from the right edge, 90 px down', () => {
+    expect(moonCentre(1000)).toEqual({ x: 890, y: 90 });
+    expect(moonCentre(375)).toEqual({ x: 265, y: 90 });
+  });
+});
