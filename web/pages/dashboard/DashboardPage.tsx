@@ -1,4 +1,97 @@
-// Placeholder until this page is built; the route table already points here.
+// The start page: what is due today, counters, and the latest first solves.
+import { useEffect, useState } from 'preact/hooks';
+import { CATALOGUE, getAllProgress, type ProgressMap, type Question } from '../../tracker';
+import { PageHeading } from '../shared/PageHeading';
+import { QuestionRow } from '../shared/QuestionRow';
+import { recordFor } from '../shared/recordFor';
+import { dueToday, recentlySolved, solvedCount } from './dashboardLists';
+import './dashboard.css';
+
+function Counter({ label, value, tone }: { label: string; value: number; tone: string }) {
+  return (
+    <div class="glass dashboard-counter">
+      <div class={`dashboard-counter-value dashboard-counter-${tone}`}>{value}</div>
+      <div class="dashboard-counter-label">{label}</div>
+    </div>
+  );
+}
+
+function Rows({ questions, progress }: { questions: Question[]; progress: ProgressMap }) {
+  return (
+    <div class="dashboard-rows">
+      {questions.map((q) => (
+        <QuestionRow key={q.id} question={q} record={recordFor(progress, q.id)} />
+      ))}
+    </div>
+  );
+}
+
 export default function DashboardPage() {
-  return <h1>Dashboard</h1>;
+  const [progress, setProgress] = useState<ProgressMap>({});
+
+  useEffect(() => {
+    let shown = true;
+    getAllProgress().then(
+      (map) => {
+        if (shown) setProgress(map);
+      },
+      // A failed read leaves the page as it first showed itself, without a message.
+      () => {},
+    );
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  const solved = solvedCount(progress);
+  const due = dueToday(CATALOGUE, progress);
+  const recent = recentlySolved(CATALOGUE, progress);
+
+  return (
+    <div class="page-column dashboard">
+      <PageHeading title="Dashboard" subtitle="Your LeetCode memory trainer" />
+
+      <div class="dashboard-counters">
+        <Counter label="Solved" value={solved} tone="solved" />
+        <Counter label="Due Today" value={due.length} tone="due" />
+        <Counter label="Total" value={CATALOGUE.length} tone="total" />
+      </div>
+
+      {due.length > 0 && (
+        <section class="dashboard-section" aria-labelledby="dashboard-due">
+          <div class="dashboard-section-header">
+            <h2 id="dashboard-due" class="dashboard-section-heading">Due Today</h2>
+            <span class="dashboard-due-pill">{due.length}</span>
+          </div>
+          <Rows questions={due} progress={progress} />
+        </section>
+      )}
+
+      {due.length === 0 && solved > 0 && (
+        <div class="glass dashboard-caught-up">
+          <div class="dashboard-caught-up-icon">🎉</div>
+          <p class="dashboard-caught-up-title">All caught up!</p>
+          <p class="dashboard-caught-up-text">No reviews due today.</p>
+        </div>
+      )}
+
+      {recent.length > 0 && (
+        <section class="dashboard-section" aria-labelledby="dashboard-recent">
+          <h2 id="dashboard-recent" class="dashboard-section-heading">Recently Solved</h2>
+          <Rows questions={recent} progress={progress} />
+        </section>
+      )}
+
+      {solved === 0 && (
+        <div class="glass dashboard-start">
+          <div class="dashboard-start-icon">🧠</div>
+          <p class="dashboard-start-title">Start tracking your progress</p>
+          <p class="dashboard-start-text">Browse questions, mark them solved, and we'll remind you when to review.</p>
+          <a class="btn-outline dashboard-start-link" href="/leetcode/tracker/questions/">
+            Browse Questions
+          </a>
+        </div>
+      )}
+    </div>
+  );
 }

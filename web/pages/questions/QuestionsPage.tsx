@@ -1,4 +1,118 @@
-// Placeholder until this page is built; the route table already points here.
+// Every tracked question, narrowed by text, difficulty, status and category.
+import { useEffect, useMemo, useState } from 'preact/hooks';
+import { getAllProgress, getCustomQuestions, trackedQuestions, type ProgressMap, type Question } from '../../tracker';
+import { PageHeading } from '../shared/PageHeading';
+import { QuestionRow } from '../shared/QuestionRow';
+import { recordFor } from '../shared/recordFor';
+import { categoryList } from './categoryList';
+import { shownQuestions, type DifficultyChoice, type StatusChoice } from './questionFilter';
+import './questions.css';
+
+const DIFFICULTIES: readonly DifficultyChoice[] = ['All', 'Easy', 'Medium', 'Hard'];
+const STATUSES: readonly { label: string; value: StatusChoice }[] = [
+  { label: 'All', value: 'all' },
+  { label: 'New', value: 'not_started' },
+  { label: 'Solving', value: 'reviewing' },
+];
+
 export default function QuestionsPage() {
-  return <h1>Questions</h1>;
+  const [progress, setProgress] = useState<ProgressMap>({});
+  const [custom, setCustom] = useState<Question[]>([]);
+  const [text, setText] = useState('');
+  const [difficulty, setDifficulty] = useState<DifficultyChoice>('All');
+  const [status, setStatus] = useState<StatusChoice>('all');
+  const [category, setCategory] = useState('All');
+
+  useEffect(() => {
+    let shown = true;
+    // The two reads are independent; a failed one leaves its part as it started, silently.
+    getAllProgress().then(
+      (map) => {
+        if (shown) setProgress(map);
+      },
+      () => {},
+    );
+    getCustomQuestions().then(
+      (list) => {
+        if (shown) setCustom(list);
+      },
+      () => {},
+    );
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  const tracked = useMemo(() => trackedQuestions(custom), [custom]);
+  const categories = useMemo(() => categoryList(tracked), [tracked]);
+  // Keys by position in the tracked list: stable while filtering, and unique even if a stored
+  // custom question repeats an id.
+  const keys = useMemo(() => new Map(tracked.map((q, i) => [q, i])), [tracked]);
+  const shown = useMemo(
+    () => shownQuestions(tracked, progress, { text, difficulty, status, category }),
+    [tracked, progress, text, difficulty, status, category],
+  );
+
+  return (
+    <div class="page-column questions">
+      {/* One text node, so the first paint hydrates cleanly. */}
+      <PageHeading title="Questions" subtitle={`${shown.length} of ${tracked.length} questions`} />
+
+      <input
+        class="text-field text-field-page"
+        type="text"
+        placeholder="Filter your questions..."
+        aria-label="Filter your questions"
+        value={text}
+        onInput={(e) => setText(e.currentTarget.value)}
+      />
+
+      <div class="questions-chips" role="group" aria-label="Difficulty">
+        {DIFFICULTIES.map((d) => (
+          <button
+            type="button"
+            class={d === difficulty ? 'questions-chip btn-grad' : 'questions-chip'}
+            aria-pressed={d === difficulty}
+            onClick={() => setDifficulty(d)}
+          >
+            {d}
+          </button>
+        ))}
+      </div>
+
+      <div class="questions-statuses" role="group" aria-label="Status">
+        {STATUSES.map((s) => (
+          <button
+            type="button"
+            class={s.value === status ? 'questions-status questions-status-chosen' : 'questions-status'}
+            aria-pressed={s.value === status}
+            onClick={() => setStatus(s.value)}
+          >
+            {s.label}
+          </button>
+        ))}
+      </div>
+
+      <select
+        class="questions-category"
+        aria-label="Category"
+        value={category}
+        onChange={(e) => setCategory(e.currentTarget.value)}
+      >
+        {categories.map((c) => (
+          <option value={c}>{c}</option>
+        ))}
+      </select>
+
+      {shown.length > 0 ? (
+        <div class="questions-rows">
+          {shown.map((q) => (
+            <QuestionRow key={keys.get(q)} question={q} record={recordFor(progress, q.id)} />
+          ))}
+        </div>
+      ) : (
+        <p class="questions-empty">No questions match your filters.</p>
+      )}
+    </div>
+  );
 }
