@@ -54,7 +54,9 @@ std::expected<Packed, std::string> pack_folder(const fs::path& root) {
       if (!compressed) return std::unexpected(compressed.error());
       packed.blocks.push_back({std::move(*compressed), raw->size()});
     }
-    packed.entries.push_back({"/" + fs::relative(file, root).generic_string(), it->second});
+    std::string key(1, '/');
+    key.append(fs::relative(file, root).generic_string());
+    packed.entries.push_back({std::move(key), it->second});
   }
   std::ranges::sort(packed.entries, {}, &PackedEntry::key);
   return packed;

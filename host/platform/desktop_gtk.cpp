@@ -1,3 +1,4 @@
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -38,6 +39,10 @@ void finish_request(WebKitURISchemeRequest* request, const Answer& answer) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : answer.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
+    // The loader takes the document's type from here, not from the header list.
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+      webkit_uri_scheme_response_set_content_type(response, value.c_str());
+    }
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -106,6 +111,15 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), data);
 }
 
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  log_error(std::string("page failed to load: ") + uri + ": " + error->message);
+  return FALSE;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+  log_error(reason == WEBKIT_WEB_PROCESS_CRASHED ? "the web process crashed" : "the web process was ended");
+}
+
 void on_view_close(WebKitWebView*, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
   if (desktop->window) gtk_widget_destroy(desktop->window);
@@ -149,6 +163,8 @@ WebKitWebView* create_view(Desktop& desktop) {
   g_object_unref(content);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &desktop);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), &desktop);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   return view;
 }
 
@@ -162,12 +178,21 @@ void on_activate(GtkApplication* app, gpointer data) {
   desktop->context = create_context(*desktop);
   desktop->view = create_view(*desktop);
   desktop->window = gtk_application_window_new(app);
-  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(desktop->window), TRUE);
-  gtk_window_set_title(GTK_WINDOW(desktop->window), desktop->config.main_window.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(desktop->window), desktop->config.main_window.width,
-                              desktop->config.main_window.height);
-  gtk_window_set_resizable(GTK_WINDOW(desktop->window), TRUE);
-  gtk_container_add(GTK_CONTAINER(desktop->window), GTK_WIDGET(desktop->view));
+  GtkWindow* window = GTK_WINDOW(desktop->window);
+  gtk_window_set_title(window, desktop->config.main_window.title.c_str());
+  gtk_window_set_resizable(window, TRUE);
+  // Our own menu bar above the page, so the page itself gets the configured inner size.
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* menu_bar = gtk_menu_bar_new_from_model(gtk_application_get_menubar(app));
+  gtk_box_pack_start(GTK_BOX(column), menu_bar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(desktop->view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), column);
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
+  gtk_widget_show_all(column);  // hidden items measure as nothing
+  int bar_min = 0, bar_height = 0;
+  gtk_widget_get_preferred_height(menu_bar, &bar_min, &bar_height);
+  gtk_window_set_default_size(window, desktop->config.main_window.width,
+                              desktop->config.main_window.height + bar_height);
   g_signal_connect(desktop->window, "destroy", G_CALLBACK(on_window_destroy), desktop);
   install_window_actions(GTK_APPLICATION_WINDOW(desktop->window), desktop->view);
   webkit_web_view_load_uri(desktop->view, desktop->config.start_url().c_str());
@@ -194,8 +219,17 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, SchemeHand
   g_set_application_name(config.product_name.c_str());
   desktop.app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(desktop.app, "activate", G_CALLBACK(on_activate), &desktop);
+  // A session logout or Ctrl+C ends the app like Quit does, so the exit hooks still run.
+  const auto quit_on_signal = +[](gpointer app) -> gboolean {
+    g_action_group_activate_action(G_ACTION_GROUP(app), "quit", nullptr);
+    return G_SOURCE_CONTINUE;
+  };
+  const guint term_source = g_unix_signal_add(SIGTERM, quit_on_signal, desktop.app);
+  const guint int_source = g_unix_signal_add(SIGINT, quit_on_signal, desktop.app);
   char* argv[] = {const_cast<char*>(config.identifier.c_str()), nullptr};
   const int status = g_application_run(G_APPLICATION(desktop.app), 1, argv);
+  g_source_remove(term_source);
+  g_source_remove(int_source);
   if (desktop.context) g_object_unref(desktop.context);
   g_object_unref(desktop.app);
   // Let answers that were already handed to the main thread run before the loop is gone.

@@ -71,8 +71,10 @@ void show_about(GSimpleAction*, GVariant*, gpointer data) {
 
 void quit(GSimpleAction*, GVariant*, gpointer app) {
   // Closing the windows first lets the page finish like a window close would.
-  GList* windows = gtk_application_get_windows(GTK_APPLICATION(app));
+  // Destroying a window unlinks it from the application's list, so walk a copy.
+  GList* windows = g_list_copy(gtk_application_get_windows(GTK_APPLICATION(app)));
   for (GList* w = windows; w; w = w->next) gtk_widget_destroy(GTK_WIDGET(w->data));
+  g_list_free(windows);
   g_application_quit(G_APPLICATION(app));
 }
 

@@ -11,7 +11,11 @@ namespace mirevo {
 namespace {
 
 std::string as_key(std::string_view text) {
-  return text.starts_with('/') ? std::string(text) : "/" + std::string(text);
+  std::string key;
+  key.reserve(text.size() + 1);
+  if (!text.starts_with('/')) key.push_back('/');
+  key.append(text);
+  return key;
 }
 
 }  // namespace

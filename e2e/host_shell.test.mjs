@@ -1,0 +1,74 @@
+// The real host binary in a real window: start page, window, routes, app protocol answers,
+// one process per user and a clean exit.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { test } from 'node:test';
+
+import { HostSession, appOrigin, hostBinary } from './lib/webdriver.mjs';
+import { findWindows, windowSize } from './lib/x11.mjs';
+
+test('opens the dashboard in a 900 x 700 window titled Mirevo and serves routes from its table', async () => {
+  const host = await HostSession.start();
+  try {
+    assert.equal(await host.url(), `${appOrigin}/leetcode/tracker/`);
+    const [win] = await host.waitFor(async () => (await findWindows('Mirevo')).length && findWindows('Mirevo'), 'the window');
+    // The menu bar sits above the page; the page itself gets 900 x 700.
+    const size = await windowSize(win);
+    assert.equal(size.width, 900);
+    assert.ok(size.height > 700 && size.height < 760, `window height ${size.height}`);
+    assert.deepEqual(await host.execute('return [innerWidth, innerHeight];'), [900, 700]);
+
+    const page = await host.execute(`
+      const a = await fetch('/leetcode/tracker'), b = await fetch('/leetcode/tracker/');
+      const missing = await fetch('/nothing-here');
+      const icon = await fetch('/favicon.ico?v=1');
+      return {
+        same: (await a.text()) === (await b.text()),
+        type: a.headers.get('content-type'),
+        missing: [missing.status, missing.headers.get('content-type'), await missing.text()],
+        icon: [icon.status, icon.headers.get('content-type')],
+        hasFirstPaint: document.querySelector('main') !== null,
+      };`);
+    assert.deepEqual(page, {
+      same: true,
+      type: 'text/html',
+      missing: [500, 'text/plain', 'asset not found: nothing-here'],
+      icon: [200, 'image/vnd.microsoft.icon'],
+      hasFirstPaint: true,
+    });
+
+    const dashboardText = await host.text('main');
+    await host.navigate(`${appOrigin}/leetcode/tracker`);
+    assert.equal(await host.text('main'), dashboardText);
+    assert.match(await host.title(), /^Mirevo \| /);
+
+    await host.closeWindow();
+    await host.waitFor(async () => (await findWindows('Mirevo')).length === 0, 'the window to close');
+  } finally {
+    await host.close();
+  }
+});
+
+test('a second launch hands over to the running host and exits 0; SIGTERM quits cleanly', async () => {
+  const first = spawn(hostBinary, [], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  first.stderr.on('data', (d) => (stderr += d));
+  const exited = once(first, 'exit');
+  try {
+    for (let i = 0; (await findWindows('Mirevo')).length === 0; i++) {
+      assert.ok(i < 150, `the first window never appeared: ${stderr}`);
+      await sleep(100);
+    }
+    const second = spawn(hostBinary, [], { stdio: 'ignore' });
+    const [code] = await once(second, 'exit');
+    assert.equal(code, 0);
+    assert.equal((await findWindows('Mirevo')).length, 1, 'still exactly one window');
+    assert.equal(first.exitCode, null, 'the first host keeps running');
+  } finally {
+    first.kill('SIGTERM');
+  }
+  const [code] = await exited;
+  assert.equal(code, 0, stderr);
+});

@@ -1,0 +1,139 @@
+// A small W3C WebDriver client for WebKitWebDriver driving the real host binary.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { fileURLToPath } from 'node:url';
+
+export const hostBinary = fileURLToPath(new URL('../../build-test/mirevo', import.meta.url));
+export const appOrigin = 'mirevo://localhost';
+
+export async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+export class WebDriverError extends Error {}
+
+// One driver process and one session with the host. `close()` ends both.
+export class HostSession {
+  static async start() {
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    const logs = [];
+    driver.stdout.on('data', (d) => logs.push(String(d)));
+    driver.stderr.on('data', (d) => logs.push(String(d)));
+    const base = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; i++) {
+      try {
+        const res = await fetch(`${base}/status`);
+        if (res.ok) break;
+      } catch {
+        // not listening yet
+      }
+      if (i > 100) throw new WebDriverError(`WebKitWebDriver did not start: ${logs.join('')}`);
+      await sleep(100);
+    }
+    const session = new HostSession(driver, base, logs);
+    const value = await session.request('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation'] },
+        },
+      },
+    });
+    session.id = value.sessionId;
+    return session;
+  }
+
+  constructor(driver, base, logs) {
+    this.driver = driver;
+    this.base = base;
+    this.logs = logs;
+    this.id = null;
+  }
+
+  async request(method, path, body) {
+    const res = await fetch(this.base + path, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await res.json();
+    if (!res.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+
+  cmd(method, path, body) {
+    return this.request(method, `/session/${this.id}${path}`, body);
+  }
+
+  url() { return this.cmd('GET', '/url'); }
+  title() { return this.cmd('GET', '/title'); }
+  navigate(url) { return this.cmd('POST', '/url', { url }); }
+  back() { return this.cmd('POST', '/back', {}); }
+  windowRect() { return this.cmd('GET', '/window/rect'); }
+  closeWindow() { return this.cmd('DELETE', '/window'); }
+  screenshot() { return this.cmd('GET', '/screenshot'); }
+
+  // Runs an async function body in the page; `args` arrive as `arguments`.
+  execute(script, args = []) {
+    return this.cmd('POST', '/execute/async', {
+      script: `const done = arguments[arguments.length - 1];
+        Promise.resolve().then(async () => { ${script} }).then(done, (e) => done({ __error: String(e && e.message || e) }));`,
+      args,
+    });
+  }
+
+  async find(css) {
+    const el = await this.cmd('POST', '/element', { using: 'css selector', value: css });
+    return Object.values(el)[0];
+  }
+
+  async text(css) {
+    const id = await this.find(css);
+    return this.cmd('GET', `/element/${id}/text`);
+  }
+
+  async click(css) {
+    const id = await this.find(css);
+    return this.cmd('POST', `/element/${id}/click`, {});
+  }
+
+  async type(css, text) {
+    const id = await this.find(css);
+    return this.cmd('POST', `/element/${id}/value`, { text });
+  }
+
+  // Polls `check` until it returns a truthy value or the time is up.
+  async waitFor(check, what, ms = 10000) {
+    const until = Date.now() + ms;
+    let last;
+    while (Date.now() < until) {
+      try {
+        last = await check();
+        if (last) return last;
+      } catch (e) {
+        last = e;
+      }
+      await sleep(100);
+    }
+    throw new WebDriverError(`timed out waiting for ${what} (last: ${last})`);
+  }
+
+  async close() {
+    try {
+      if (this.id) await this.request('DELETE', `/session/${this.id}`);
+    } catch {
+      // the host may already have gone
+    }
+    this.driver.kill('SIGTERM');
+  }
+}

@@ -1,0 +1,20 @@
+// Looks at real X11 windows of the virtual display with xdotool.
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+
+export async function findWindows(title) {
+  try {
+    const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
+    return stdout.split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+}
+
+export async function windowSize(id) {
+  const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', id]);
+  const get = (k) => Number(/^(\w+)=(\d+)$/m.exec(stdout.split('\n').find((l) => l.startsWith(k + '=')))[2]);
+  return { width: get('WIDTH'), height: get('HEIGHT') };
+}
