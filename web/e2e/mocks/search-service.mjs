@@ -1,0 +1,131 @@
+// Loopback stand-in for the problem-search service: answers GET /problems?limit=&search= in the
+// service's own answer shape from a small fixed problem set. Tests steer it with `behave`
+// (in process) or POST /__mock/behaviour (out of process); /__mock/requests lists what it saw.
+//   node e2e/mocks/search-service.mjs [port]   runs it on 127.0.0.1 (default 18431)
+import { createServer } from 'node:http';
+import { pathToFileURL } from 'node:url';
+
+function tag(name) {
+  return { name, id: Buffer.from(`TopicTagNode:${name}`).toString('base64'), slug: name.toLowerCase().replace(/[^a-z0-9]+/g, '-') };
+}
+
+function problem(id, title, difficulty, topics, isPaidOnly = false) {
+  return {
+    acRate: 50.5,
+    difficulty,
+    freqBar: null,
+    questionFrontendId: String(id),
+    isFavor: false,
+    isPaidOnly,
+    status: null,
+    title,
+    titleSlug: title.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, ''),
+    ...(topics === undefined ? {} : { topicTags: topics.map(tag) }),
+    hasSolution: true,
+    hasVideoSolution: false,
+  };
+}
+
+export const PROBLEMS = [
+  problem(1, 'Two Sum', 'Easy', ['Array', 'Hash Table']),
+  problem(167, 'Two Sum II - Input Array Is Sorted', 'Medium', ['Array', 'Two Pointers', 'Binary Search']),
+  problem(170, 'Two Sum III - Data structure design', 'Easy', ['Array', 'Hash Table', 'Design'], true),
+  problem(653, 'Two Sum IV - Input is a BST', 'Easy', ['Tree', 'Depth-First Search', 'Hash Table']),
+  problem(1099, 'Two Sum Less Than K', 'Easy', ['Array', 'Sorting'], true),
+  problem(2235, 'Add Two Integers', 'Easy', ['Math']),
+  problem(9, 'Palindrome Number', 'Easy', ['Math']),
+  problem(3000, 'Untagged & Odd #1', 'Hard', []),
+  problem(3001, 'Untagged Puzzle', 'Medium', undefined),
+];
+
+function matches(item, search) {
+  const words = search.toLowerCase().split(/\s+/).filter(Boolean);
+  return words.every((w) => item.title.toLowerCase().includes(w) || item.questionFrontendId === w);
+}
+
+function answerFor(search, limit) {
+  const list = PROBLEMS.filter((p) => matches(p, search)).slice(0, limit);
+  return { totalQuestions: PROBLEMS.length, count: list.length, problemsetQuestionList: list };
+}
+
+const DEFAULT_BEHAVIOUR = { mode: 'ok', cors: true };
+
+/**
+ * mode: "ok" | "fail" (500) | "hang" (never answers) | "html" (200 with an HTML page);
+ * cors: whether answers allow every origin.
+ */
+export async function startSearchService({ port = 18431, host = '127.0.0.1' } = {}) {
+  let behaviour = { ...DEFAULT_BEHAVIOUR };
+  const requests = [];
+
+  const server = createServer((req, res) => {
+    const url = new URL(req.url ?? '/', `http://${host}`);
+    if (url.pathname === '/__mock/behaviour' && req.method === 'POST') {
+      let body = '';
+      req.on('data', (c) => (body += c));
+      req.on('end', () => {
+        behaviour = { ...DEFAULT_BEHAVIOUR, ...JSON.parse(body || '{}') };
+        res.writeHead(204).end();
+      });
+      return;
+    }
+    if (url.pathname === '/__mock/requests') {
+      res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(requests));
+      return;
+    }
+
+    const cors = behaviour.cors ? { 'access-control-allow-origin': '*' } : {};
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, { ...cors, 'access-control-allow-methods': 'GET' }).end();
+      return;
+    }
+    requests.push({
+      method: req.method,
+      path: url.pathname,
+      search: url.searchParams.get('search'),
+      rawQuery: url.search,
+      origin: req.headers.origin ?? null,
+    });
+    if (url.pathname !== '/problems' || req.method !== 'GET') {
+      res.writeHead(404, { ...cors, 'content-type': 'application/json' }).end('{"error":"Not found"}');
+      return;
+    }
+    switch (behaviour.mode) {
+      case 'hang':
+        return; // left open until the test closes the server
+      case 'fail':
+        res.writeHead(500, { ...cors, 'content-type': 'application/json' }).end('{"error":"Internal"}');
+        return;
+      case 'html':
+        res.writeHead(200, { ...cors, 'content-type': 'text/html' }).end('<html><body>Service waking up</body></html>');
+        return;
+      default: {
+        const limit = Number.parseInt(url.searchParams.get('limit') ?? '20', 10) || 20;
+        const answer = answerFor(url.searchParams.get('search') ?? '', limit);
+        res.writeHead(200, { ...cors, 'content-type': 'application/json; charset=utf-8' }).end(JSON.stringify(answer));
+      }
+    }
+  });
+
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, resolve);
+  });
+
+  return {
+    url: `http://${host}:${server.address().port}`,
+    requests,
+    behave(next) {
+      behaviour = { ...DEFAULT_BEHAVIOUR, ...next };
+    },
+    close() {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(() => resolve()));
+    },
+  };
+}
+
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const service = await startSearchService({ port: Number(process.argv[2] ?? 18431) });
+  console.log(`search service stand-in on ${service.url}`);
+}
