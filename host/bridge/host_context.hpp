@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "app/exit_hooks.hpp"
+#include "app/runtime.hpp"
+#include "bridge/command.hpp"
+#include "bridge/resource_table.hpp"
+
+namespace mirevo::bridge {
+
+// What the host hands to every service: the worker pool, the resource tables, event
+// emission, the exit hooks, and the folders the platform chose. Outlives every call.
+struct HostContext {
+  Runtime& runtime;
+  ResourceTables& resources;
+  ExitHooks& exit_hooks;
+  std::string data_dir;   // per-app data folder (GLib's user data dir + identifier)
+  std::string cache_dir;  // per-app cache folder
+  // Delivers an event to the listeners that `target` selects ({"kind":"Any"} for all).
+  std::function<void(const std::string& event, const Json& payload, const Json& target)> emit;
+};
+
+}  // namespace mirevo::bridge
