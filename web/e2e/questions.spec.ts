@@ -130,3 +130,26 @@ test('an unreadable progress value leaves the map empty while the custom questio
   await expect(subtitle(page)).toHaveText('151 of 151 questions');
   expect((await rowMarks(rowsIn(page))).every((m) => m.startsWith('○') && m.endsWith('New'))).toBe(true);
 });
+
+test('a long list draws rows as the reader nears its end, and starts over when the filter changes', async ({ page }) => {
+  const many = Array.from({ length: 400 }, (_, i) => ({
+    id: 5000 + i, title: `Practice Problem ${i}`, slug: `practice-problem-${i}`, difficulty: 'Medium', topics: ['Array'], category: 'Array',
+  }));
+  await seedStorage(page, { 'lc-custom-questions': many });
+  await page.goto(LIST);
+  await expect(subtitle(page)).toHaveText('549 of 549 questions');
+  const drawn = await rowsIn(page).count();
+  expect(drawn).toBeLessThan(549);
+
+  await expect
+    .poll(async () => {
+      await page.mouse.wheel(0, 20_000);
+      return rowsIn(page).count();
+    })
+    .toBe(549);
+  expect((await rowIds(rowsIn(page))).at(-1)).toBe(5399);
+
+  await filterField(page).fill('practice');
+  await expect(subtitle(page)).toHaveText('400 of 549 questions');
+  expect(await rowsIn(page).count()).toBeLessThan(400);
+});

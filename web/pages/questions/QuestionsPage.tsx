@@ -1,10 +1,11 @@
 // Every tracked question, narrowed by text, difficulty, status and category.
-import { useEffect, useMemo, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { getAllProgress, getCustomQuestions, trackedQuestions, type ProgressMap, type Question } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
 import { categoryList } from './categoryList';
+import { FIRST_WINDOW, grownWindow, windowLimit } from './listWindow';
 import { shownQuestions, type DifficultyChoice, type StatusChoice } from './questionFilter';
 import './questions.css';
 
@@ -22,6 +23,8 @@ export default function QuestionsPage() {
   const [difficulty, setDifficulty] = useState<DifficultyChoice>('All');
   const [status, setStatus] = useState<StatusChoice>('all');
   const [category, setCategory] = useState('All');
+  const [listWindow, setListWindow] = useState(FIRST_WINDOW);
+  const listEnd = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     let shown = true;
@@ -52,6 +55,24 @@ export default function QuestionsPage() {
     () => shownQuestions(tracked, progress, { text, difficulty, status, category }),
     [tracked, progress, text, difficulty, status, category],
   );
+  const filterKey = JSON.stringify([text, difficulty, status, category, tracked.length]);
+  const limit = windowLimit(listWindow, filterKey);
+  const more = shown.length > limit;
+
+  // A fresh observer per window size reports at once whether the end is still near, so a
+  // jump to the bottom keeps growing the list until it reaches the reader.
+  useEffect(() => {
+    const end = listEnd.current;
+    if (!more || !end) return;
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((e) => e.isIntersecting)) setListWindow((w) => grownWindow(w, filterKey));
+      },
+      { rootMargin: '1200px 0px' },
+    );
+    observer.observe(end);
+    return () => observer.disconnect();
+  }, [more, limit, filterKey]);
 
   return (
     <div class="page-column questions">
@@ -106,9 +127,10 @@ export default function QuestionsPage() {
 
       {shown.length > 0 ? (
         <div class="questions-rows">
-          {shown.map((q) => (
+          {shown.slice(0, limit).map((q) => (
             <QuestionRow key={keys.get(q)} question={q} record={recordFor(progress, q.id)} />
           ))}
+          {more && <div ref={listEnd} class="questions-list-end" aria-hidden="true" />}
         </div>
       ) : (
         <p class="questions-empty">No questions match your filters.</p>
