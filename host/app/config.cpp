@@ -1,5 +1,6 @@
 #include "app/config.hpp"
 
+#include "bridge/ipc_transport.hpp"
 #include "build_info.hpp"
 
 namespace mirevo {
@@ -19,6 +20,9 @@ std::expected<AppConfig, std::string> build_config(std::span<const std::string> 
       config.automation = true;
     }
   }
+  config.call_secret = bridge::make_call_secret();
+  config.document_start_scripts = {
+      bridge::bridge_script(config.call_secret, bridge::IpcTransport::endpoint_for(config.scheme))};
   if (!config.assets->contains("/leetcode/tracker/index.html")) {
     return std::unexpected(std::string("the asset table has no start page"));
   }

@@ -27,6 +27,7 @@ struct AppConfig {
   WindowConfig main_window;
   const AssetTable* assets = nullptr;
   bool automation = false;  // only the test build accepts --automation
+  std::string call_secret;  // created at each start; only the bridge scripts carry it
   std::vector<std::string> document_start_scripts;
 
   [[nodiscard]] std::string start_url() const { return origin + "/" + main_window.start_route; }

@@ -4,8 +4,13 @@
 #include <optional>
 
 #include "app/exit_hooks.hpp"
+#include "app/log.hpp"
 #include "app/runtime.hpp"
 #include "app/startup_thread.hpp"
+#include "bridge/events.hpp"
+#include "bridge/host_context.hpp"
+#include "bridge/ipc_transport.hpp"
+#include "bridge/router.hpp"
 #include "platform/desktop.hpp"
 #include "protocol/app_protocol.hpp"
 
@@ -19,11 +24,27 @@ int fatal(const std::string& line) {
   return kFatalStatus;
 }
 
+void close_resource(bridge::ResourceTables& resources, bridge::Call call, bridge::Responder respond) {
+  auto rid = bridge::arg<std::uint32_t>(call, "rid");
+  if (!rid) return respond(std::unexpected(bridge::Json(rid.error())));
+  if (!resources.close(*rid, call.caller.window_label, call.caller.webview_label)) {
+    return respond(std::unexpected(bridge::Json(bridge::invalid_resource(*rid))));
+  }
+  respond(bridge::Json(nullptr));
+}
+
 }  // namespace
 
 int run(std::span<const std::string> args) {
   std::optional<std::expected<AppConfig, std::string>> built;
-  if (auto started = run_on_startup_thread([&] { built = build_config(args, embedded_assets()); }); !started) {
+  if (auto started = run_on_startup_thread([&] {
+        try {
+          built = build_config(args, embedded_assets());
+        } catch (const std::exception& e) {
+          built = std::unexpected(std::string(e.what()));
+        }
+      });
+      !started) {
     return fatal("unable to create thread with 8MiB stack: " + started.error());
   }
   if (!built || !*built) {
@@ -34,17 +55,59 @@ int run(std::span<const std::string> args) {
 
   Runtime runtime;
   ExitHooks exit_hooks;
+  bridge::ResourceTables resources;
+  bridge::Events events(platform::run_script);
+  bridge::HostContext context{runtime,
+                              resources,
+                              exit_hooks,
+                              platform::app_data_dir(config.identifier),
+                              platform::app_cache_dir(config.identifier),
+                              [&events](const std::string& event, const bridge::Json& payload,
+                                        const bridge::Json& target) { events.emit(event, payload, target); }};
 
-  auto handler = [&config, &runtime](platform::SchemeRequest request, platform::Respond respond) {
-    runtime.post([&config, uri = std::move(request.uri), respond = std::move(respond)] {
-      respond(answer_asset_request(*config.assets, uri, config.origin));
+  bridge::Router router(config.origin);
+  router.add_group("event", [&events](bridge::Call call, bridge::Responder respond) {
+    events.handle(std::move(call), std::move(respond));
+  });
+  router.add_group("resources", [&resources](bridge::Call call, bridge::Responder respond) {
+    close_resource(resources, std::move(call), std::move(respond));
+  });
+
+  const bridge::IpcTransport ipc(config.call_secret, config.origin);
+
+  auto on_scheme = [&](platform::SchemeRequest request, platform::Respond respond) {
+    if (!ipc.is_ipc(request.uri)) {
+      runtime.post([&config, uri = std::move(request.uri), respond = std::move(respond)] {
+        respond(answer_asset_request(*config.assets, uri, config.origin));
+      });
+      return;
+    }
+    auto checked = ipc.check(request.method, request.uri, request.headers);
+    if (!checked) {
+      if (checked.error().kind == bridge::IpcTransport::Rejection::drop) {
+        log_warn("dropped a bridge call that did not carry this start's secret");
+        return respond(Answer{0, {}, {}});
+      }
+      return respond(ipc.answer(std::unexpected(bridge::Json(bridge::not_allowed(checked.error().command)))));
+    }
+    // Origin, method and secret are checked: only now is the body read.
+    bridge::Call call = bridge::IpcTransport::make_call(std::move(*checked), request.headers, request.read_body(),
+                                                        "main", request.webview_label);
+    runtime.post([&router, &ipc, call = std::move(call), respond = std::move(respond)]() mutable {
+      auto answered = std::make_shared<std::atomic<bool>>(false);
+      router.dispatch(std::move(call), [&ipc, respond, answered](bridge::CommandResult result) {
+        if (answered->exchange(true)) return;  // exactly one answer per call
+        respond(ipc.answer(result));
+      });
     });
   };
 
-  if (auto ran = platform::run_desktop(config, handler); !ran) {
+  platform::DesktopHooks hooks{on_scheme, [&events](const std::string& label) { events.forget_webview(label); }};
+  if (auto ran = platform::run_desktop(config, std::move(hooks)); !ran) {
     return fatal("failed to run application: " + ran.error());
   }
   exit_hooks.run();
+  resources.close_all();
   runtime.join();
   return 0;
 }

@@ -16,19 +16,36 @@ struct SchemeRequest {
   std::string method;
   std::string uri;  // as WebKit hands it over, still percent-encoded
   Headers headers;
+  std::string webview_label;  // the web view that asked ("main")
+  // Reads the whole request body; main thread only, so call it before handing work off.
+  std::function<std::string()> read_body;
 };
 
 // Finishes one scheme request. Callable once, from any thread; the answer is handed to
 // WebKit on the main thread. A request whose page has gone away is finished harmlessly.
+// An answer with status 0 drops the request: the page sees a failed load, no answer.
 using Respond = std::function<void(Answer)>;
 using SchemeHandler = std::function<void(SchemeRequest, Respond)>;
+
+struct DesktopHooks {
+  SchemeHandler scheme;
+  // A new document was committed in the web view with this label.
+  std::function<void(const std::string& webview_label)> document_committed;
+};
 
 // Opens the main window and runs the event loop until the user quits or closes it.
 // A second launch hands over to the running process, which raises its window; this
 // call then returns at once. The error names what could not be set up.
-[[nodiscard]] std::expected<void, std::string> run_desktop(const AppConfig& config, SchemeHandler handler);
+[[nodiscard]] std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHooks hooks);
 
 // Runs `task` on the main thread (the thread of the event loop).
 void post_to_main(std::function<void()> task);
+
+// Runs a script in the page of the web view with this label; callable from any thread.
+void run_script(const std::string& webview_label, std::string script);
+
+// The per-app data and cache folders (the user's folders joined with the identifier).
+[[nodiscard]] std::string app_data_dir(const std::string& identifier);
+[[nodiscard]] std::string app_cache_dir(const std::string& identifier);
 
 }  // namespace mirevo::platform

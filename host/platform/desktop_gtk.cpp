@@ -15,7 +15,7 @@ namespace {
 
 struct Desktop {
   const AppConfig& config;
-  SchemeHandler handler;
+  DesktopHooks hooks;
   GtkApplication* app = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
@@ -28,7 +28,31 @@ struct GObjectDeleter {
 template <typename T>
 using GPtr = std::unique_ptr<T, GObjectDeleter>;
 
+// The one window's web view, for scripts run on the host's behalf. Main thread only.
+WebKitWebView* g_main_view = nullptr;
+constexpr const char* kMainLabel = "main";
+
+std::string read_request_body(WebKitURISchemeRequest* request) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (stream == nullptr) return {};
+  std::string body;
+  char chunk[64 * 1024];
+  for (;;) {
+    const gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (n <= 0) break;
+    body.append(chunk, static_cast<size_t>(n));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
 void finish_request(WebKitURISchemeRequest* request, const Answer& answer) {
+  if (answer.status == 0) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "dropped");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
   GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
   GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
@@ -60,12 +84,14 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     soup_message_headers_iter_init(&iter, headers);
     while (soup_message_headers_iter_next(&iter, &name, &value)) req.headers.emplace_back(name, value);
   }
+  req.webview_label = kMainLabel;
+  req.read_body = [request] { return read_request_body(request); };
   g_object_ref(request);
   auto pending = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) {
     // The last reference may drop on a worker; unref on the main thread with the rest.
     post_to_main([r] { g_object_unref(r); });
   });
-  desktop->handler(std::move(req), [pending](Answer answer) {
+  desktop->hooks.scheme(std::move(req), [pending](Answer answer) {
     post_to_main([pending, answer = std::move(answer)] { finish_request(pending.get(), answer); });
   });
 }
@@ -120,6 +146,11 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   log_error(reason == WEBKIT_WEB_PROCESS_CRASHED ? "the web process crashed" : "the web process was ended");
 }
 
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* desktop = static_cast<Desktop*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED && desktop->hooks.document_committed) desktop->hooks.document_committed(kMainLabel);
+}
+
 void on_view_close(WebKitWebView*, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
   if (desktop->window) gtk_widget_destroy(desktop->window);
@@ -129,19 +160,22 @@ void on_window_destroy(GtkWidget*, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
   desktop->window = nullptr;
   desktop->view = nullptr;
+  g_main_view = nullptr;
 }
 
 WebKitWebContext* create_context(Desktop& desktop) {
   const auto& config = desktop.config;
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), config.identifier.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), config.identifier.c_str(), nullptr);
+  const std::string data_dir = app_data_dir(config.identifier);
+  const std::string cache_dir = app_cache_dir(config.identifier);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_register_uri_scheme(context, config.scheme.c_str(), on_scheme_request, &desktop, nullptr);
+  // Bridge calls are cross-origin requests to the scheme's "ipc" host.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, config.scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, config.scheme.c_str());
   if (config.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &desktop);
@@ -164,6 +198,7 @@ WebKitWebView* create_view(Desktop& desktop) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &desktop);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), &desktop);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &desktop);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   return view;
 }
@@ -177,6 +212,7 @@ void on_activate(GtkApplication* app, gpointer data) {
   install_menu_bar(app, desktop->config);
   desktop->context = create_context(*desktop);
   desktop->view = create_view(*desktop);
+  g_main_view = desktop->view;
   desktop->window = gtk_application_window_new(app);
   GtkWindow* window = GTK_WINDOW(desktop->window);
   gtk_window_set_title(window, desktop->config.main_window.title.c_str());
@@ -212,9 +248,31 @@ void post_to_main(std::function<void()> task) {
       boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
 }
 
-std::expected<void, std::string> run_desktop(const AppConfig& config, SchemeHandler handler) {
+void run_script(const std::string& webview_label, std::string script) {
+  post_to_main([webview_label, script = std::move(script)] {
+    if (g_main_view == nullptr || webview_label != kMainLabel) return;
+    webkit_web_view_evaluate_javascript(g_main_view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+std::string app_data_dir(const std::string& identifier) {
+  gchar* path = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
+  std::string result(path);
+  g_free(path);
+  return result;
+}
+
+std::string app_cache_dir(const std::string& identifier) {
+  gchar* path = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
+  std::string result(path);
+  g_free(path);
+  return result;
+}
+
+std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHooks hooks) {
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
-  Desktop desktop{config, std::move(handler)};
+  Desktop desktop{config, std::move(hooks)};
   g_set_prgname(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());
   desktop.app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);

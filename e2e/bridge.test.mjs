@@ -1,0 +1,109 @@
+// The command bridge in the real host window: globals, permission checks, resources,
+// events and concurrent calls, as page scripts see them.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { HostSession } from './lib/webdriver.mjs';
+
+let host;
+before(async () => {
+  host = await HostSession.start();
+  await host.waitFor(() => host.execute('return document.readyState === "complete";'), 'the page');
+});
+after(() => host?.close());
+
+const settle = (call) => `try { return { ok: await ${call} }; } catch (e) { return { err: e }; }`;
+
+test('the bridge globals are present and read-only', async () => {
+  const seen = await host.execute(`
+    const before = window.__MIREVO__;
+    try { window.__MIREVO_HOST__ = false; window.__MIREVO__ = null; } catch {}
+    return {
+      host: window.__MIREVO_HOST__,
+      same: window.__MIREVO__ === before,
+      labels: window.__MIREVO__.metadata,
+      events: typeof window.__MIREVO_EVENTS__.unregisterListener,
+      frozenProto: Object.isFrozen(Object.prototype),
+    };`);
+  assert.deepEqual(seen, {
+    host: true,
+    same: true,
+    labels: { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } },
+    events: 'function',
+    frozenProto: false,
+  });
+});
+
+test('calls are checked against the permission set before dispatch', async () => {
+  const cases = [
+    ['plugin:window|start_dragging', { err: 'Command plugin:window|start_dragging not allowed by ACL' }],
+    ['plugin:store|gett', { err: 'Command plugin:store|gett not allowed by ACL' }],
+    ['launch_missiles', { err: 'Command launch_missiles not allowed by ACL' }],
+    ['plugin:window|title', { err: 'Command plugin:window|title not found' }],
+    ['plugin:path|join', { err: 'Command plugin:path|join not found' }],
+  ];
+  for (const [cmd, expected] of cases) {
+    assert.deepEqual(await host.execute(settle(`window.__MIREVO__.invoke(${JSON.stringify(cmd)})`)), expected, cmd);
+  }
+});
+
+test('argument errors, resource ids and event names fail with their texts', async () => {
+  const results = await host.execute(`
+    const run = (cmd, args) => window.__MIREVO__.invoke(cmd, args).then((ok) => ({ ok }), (err) => ({ err }));
+    return Promise.all([
+      run('plugin:resources|close', { rid: 12345 }),
+      run('plugin:resources|close', { rid: 'x' }),
+      run('plugin:event|listen', { target: { kind: 'Any' }, handler: 1 }),
+      run('plugin:event|emit', { event: 'bad name!' }),
+    ]);`);
+  assert.deepEqual(results, [
+    { err: 'The resource id 12345 is invalid.' },
+    { err: 'invalid args `rid` for command `plugin:resources|close`: invalid type: string "x", expected an unsigned integer' },
+    { err: 'invalid args `event` for command `plugin:event|listen`: missing required key event' },
+    { err: 'Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.' },
+  ]);
+});
+
+test('events reach listeners with event, payload and id; unlisten stops them', async () => {
+  const seen = await host.execute(`
+    const got = [];
+    const bridge = window.__MIREVO__;
+    const handler = bridge.transformCallback((data) => got.push(data));
+    const eventId = await bridge.invoke('plugin:event|listen', { event: 'test:ping', target: { kind: 'Any' }, handler });
+    const labelled = bridge.transformCallback((data) => got.push({ labelled: data.payload }));
+    await bridge.invoke('plugin:event|listen', { event: 'test:ping', target: { kind: 'AnyLabel', label: 'other' }, handler: labelled });
+    await bridge.invoke('plugin:event|emit', { event: 'test:ping', payload: { n: 1, text: 'é "quoted" \\u2028' } });
+    await bridge.invoke('plugin:event|emit_to', { target: { kind: 'AnyLabel', label: 'other' }, event: 'test:ping', payload: 2 });
+    await new Promise((r) => setTimeout(r, 300));
+    window.__MIREVO_EVENTS__.unregisterListener('test:ping', eventId);
+    await bridge.invoke('plugin:event|unlisten', { event: 'test:ping', eventId });
+    await bridge.invoke('plugin:event|emit', { event: 'test:ping', payload: 3 });
+    await new Promise((r) => setTimeout(r, 300));
+    return { eventId, got };`);
+  assert.equal(typeof seen.eventId, 'number');
+  assert.deepEqual(seen.got[0], { event: 'test:ping', payload: { n: 1, text: 'é "quoted" \u2028' }, id: seen.eventId });
+  assert.ok(!seen.got.some((d) => d.payload === 3 && d.id === seen.eventId), 'no delivery after unlisten');
+  assert.ok(seen.got.some((d) => d.labelled === 2), 'the labelled listener got the targeted event');
+});
+
+test('back-to-back calls settle independently; a call without the secret gets no answer', async () => {
+  const seen = await host.execute(`
+    const bridge = window.__MIREVO__;
+    const results = await Promise.all([
+      bridge.invoke('plugin:resources|close', { rid: 1 }).catch((e) => e),
+      bridge.invoke('plugin:event|emit', { event: 'noop' }),
+      bridge.invoke('plugin:resources|close', { rid: 2 }).catch((e) => e),
+    ]);
+    let forged;
+    try {
+      const r = await fetch('mirevo://ipc/not-the-secret/plugin%3Aevent%7Cemit', { method: 'POST', body: '{"event":"x"}' });
+      forged = 'answered ' + r.status;
+    } catch (e) {
+      forged = 'no answer';
+    }
+    return { results, forged };`);
+  assert.deepEqual(seen, {
+    results: ['The resource id 1 is invalid.', null, 'The resource id 2 is invalid.'],
+    forged: 'no answer',
+  });
+});

@@ -1,0 +1,134 @@
+#include "bridge/ipc_transport.hpp"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "bridge/permissions.hpp"
+#include "bridge_script_source.hpp"
+#include "protocol/request_name.hpp"
+
+namespace mirevo::bridge {
+namespace {
+
+std::string_view header(const Headers& headers, std::string_view name) {
+  for (const auto& [key, value] : headers) {
+    if (std::ranges::equal(key, name, [](char a, char b) { return std::tolower(a) == std::tolower(b); })) return value;
+  }
+  return {};
+}
+
+bool has_header(const Headers& headers, std::string_view name) {
+  return std::ranges::any_of(headers, [&](const auto& kv) {
+    return std::ranges::equal(kv.first, name, [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+  });
+}
+
+// Compares without an early exit, so timing says nothing about the secret.
+bool same_secret(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;  // the length is no secret: always 64
+  unsigned diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+IpcTransport::IpcTransport(std::string secret, std::string app_origin)
+    : secret_(std::move(secret)), app_origin_(std::move(app_origin)) {
+  endpoint_ = endpoint_for(app_origin_.substr(0, app_origin_.find(':')));
+}
+
+std::string IpcTransport::endpoint_for(std::string_view scheme) { return std::string(scheme) + "://ipc/"; }
+
+std::expected<IpcTransport::Checked, IpcTransport::Refusal> IpcTransport::check(std::string_view method,
+                                                                                std::string_view uri,
+                                                                                const Headers& headers) const {
+  std::string_view rest = uri.substr(std::min(uri.size(), endpoint_.size()));
+  if (const auto cut = rest.find_first_of("?#"); cut != std::string_view::npos) rest = rest.substr(0, cut);
+  const auto slash = rest.find('/');
+  const std::string_view secret = rest.substr(0, slash);
+  if (!is_ipc(uri) || slash == std::string_view::npos || !same_secret(secret, secret_) || method != "POST") {
+    return std::unexpected(Refusal{Rejection::drop, {}});
+  }
+  Checked checked{percent_decode(rest.substr(slash + 1)), std::string(header(headers, "Origin"))};
+  if (!has_header(headers, "Origin") || checked.origin != app_origin_) {
+    return std::unexpected(Refusal{Rejection::refuse, std::move(checked.command)});
+  }
+  return checked;
+}
+
+Call IpcTransport::make_call(Checked checked, const Headers& headers, std::string body, std::string window_label,
+                             std::string webview_label) {
+  Call call;
+  call.command = std::move(checked.command);
+  call.caller = {std::move(window_label), std::move(webview_label), std::move(checked.origin), {}};
+  if (header(headers, "Content-Type").starts_with("application/octet-stream")) {
+    call.args = Bytes{std::move(body)};
+  } else {
+    // The bridge scripts always send a JSON text; anything else reads as no arguments.
+    Json parsed = Json::parse(body, nullptr, false);
+    call.args = parsed.is_discarded() ? Json::object() : std::move(parsed);
+  }
+  if (const auto extra = header(headers, "Mirevo-Invoke-Headers"); !extra.empty()) {
+    const Json pairs = Json::parse(percent_decode(extra), nullptr, false);
+    if (pairs.is_array()) {
+      for (const auto& pair : pairs) {
+        if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string()) {
+          call.caller.option_headers.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+        }
+      }
+    }
+  }
+  return call;
+}
+
+Answer IpcTransport::answer(const CommandResult& result) const {
+  Answer answer;
+  answer.headers = {{"Access-Control-Allow-Origin", app_origin_}, {"Vary", "Origin"}, {"Cache-Control", "no-store"}};
+  if (!result) {
+    answer.status = 400;
+    answer.headers.emplace_back("Content-Type", "application/json");
+    answer.body = result.error().dump(-1, ' ', false, Json::error_handler_t::replace);
+  } else if (const auto* bytes = std::get_if<Bytes>(&*result)) {
+    answer.headers.emplace_back("Content-Type", "application/octet-stream");
+    answer.body = bytes->data;
+  } else {
+    answer.headers.emplace_back("Content-Type", "application/json");
+    answer.body = std::get<Json>(*result).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+  return answer;
+}
+
+std::string make_call_secret() {
+  unsigned char bytes[32];
+  size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (n < 0) throw std::runtime_error("the system's random source failed");
+    filled += static_cast<size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string secret;
+  for (unsigned char b : bytes) {
+    secret.push_back(kHex[b >> 4]);
+    secret.push_back(kHex[b & 15]);
+  }
+  return secret;
+}
+
+std::string bridge_script(std::string_view secret, std::string_view endpoint) {
+  std::string script = kBridgeScriptSource;
+  replace_all(script, "__MIREVO_SECRET__", secret);
+  replace_all(script, "__MIREVO_ENDPOINT__", endpoint);
+  return script;
+}
+
+}  // namespace mirevo::bridge
