@@ -1,8 +1,11 @@
 // Browser tests in Debian's Chromium (no browser download) against the test export, served
 // by scripts/preview.mjs on loopback. Build the export first: `npm run build:test`.
+// MIREVO_PREVIEW_PORT and MIREVO_EXPORT_DIR let runs side by side use their own port and
+// export; a port already in use is an error rather than a server shared with another run.
 import { defineConfig } from '@playwright/test';
 
-export const PREVIEW_PORT = 4317;
+const PREVIEW_PORT = Number(process.env.MIREVO_PREVIEW_PORT ?? 4317);
+const EXPORT_DIR = process.env.MIREVO_EXPORT_DIR ?? 'dist-test';
 
 export default defineConfig({
   testDir: 'e2e',
@@ -31,9 +34,9 @@ export default defineConfig({
     },
   },
   webServer: {
-    command: `node scripts/preview.mjs --dir dist-test --port ${PREVIEW_PORT} --test`,
+    command: `node scripts/preview.mjs --dir ${JSON.stringify(EXPORT_DIR)} --port ${PREVIEW_PORT} --test`,
     url: `http://127.0.0.1:${PREVIEW_PORT}/leetcode/`,
-    reuseExistingServer: true,
+    reuseExistingServer: false,
     timeout: 30_000,
   },
 });

@@ -1,12 +1,12 @@
 // Builds the static export: `node scripts/build.mjs` writes web/dist, `--test` writes
-// web/dist-test with the test configuration. Steps: the client build, a build of the
+// web/dist-test with the test configuration; `--out DIR` writes elsewhere. Steps: the client build, a build of the
 // render entry for Node, then every route's document with its first paint. Any route
 // that fails to render fails the build.
 import { createHash } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { build } from 'vite';
 
@@ -19,9 +19,13 @@ const webDir = fileURLToPath(new URL('..', import.meta.url));
 const configFile = join(webDir, 'vite.config.ts');
 
 function parseArgs(argv) {
-  const unknown = argv.filter((arg) => arg !== '--test');
-  if (unknown.length > 0) throw new Error(`unknown argument: ${unknown.join(' ')} (only --test is accepted)`);
-  return { test: argv.includes('--test') };
+  const options = { test: false, out: null };
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === '--test') options.test = true;
+    else if (argv[i] === '--out' && argv[i + 1]) options.out = resolve(argv[++i]);
+    else throw new Error(`unknown argument: ${argv[i]} (accepted: --test, --out DIR)`);
+  }
+  return options;
 }
 
 /** The built files of a chunk and every chunk it imports statically. */
@@ -57,12 +61,12 @@ function sharedAssets(manifest, favicon) {
 }
 
 async function main() {
-  const { test } = parseArgs(process.argv.slice(2));
+  const { test, out } = parseArgs(process.argv.slice(2));
   const mode = test ? 'test' : 'production';
-  const outDir = join(webDir, test ? 'dist-test' : 'dist');
+  const outDir = out ?? join(webDir, test ? 'dist-test' : 'dist');
   const started = Date.now();
 
-  await build({ configFile, mode, logLevel: 'warn' });
+  await build({ configFile, mode, logLevel: 'warn', build: { outDir } });
 
   const ssrDir = await mkdtemp(join(tmpdir(), 'mirevo-render-'));
   try {

@@ -1,0 +1,106 @@
+// The sky and the pointer effect in a real browser, with the page's clock under the test's
+// control so that frames can be counted.
+import { expect, test, type Page } from '@playwright/test';
+
+const START = new Date('2026-03-02T09:00:00');
+const FRAME_MS = 16;
+
+async function openPaused(page: Page, path: string, width = 1000, height = 800): Promise<void> {
+  await page.setViewportSize({ width, height });
+  await page.clock.install({ time: START });
+  await page.goto(path);
+  await expect(page.locator('main h1').first()).toBeVisible();
+  // Pause just ahead of the page's own clock; loading may take a while on a busy machine.
+  const now = await page.evaluate(() => Date.now());
+  await page.clock.pauseAt(new Date(now + 2000));
+}
+
+/** Painted (non-transparent) pixels of a canvas, optionally inside a box. */
+function paintedPixels(page: Page, selector: string, box?: { x: number; y: number; w: number; h: number }): Promise<number> {
+  return page.evaluate(
+    ({ selector, box }) => {
+      const canvas = document.querySelector(selector) as HTMLCanvasElement;
+      const area = box ?? { x: 0, y: 0, w: canvas.width, h: canvas.height };
+      const data = canvas.getContext('2d')!.getImageData(area.x, area.y, area.w, area.h).data;
+      let count = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i] > 0) count++;
+      return count;
+    },
+    { selector, box },
+  );
+}
+
+function pixel(page: Page, x: number, y: number): Promise<number[]> {
+  return page.evaluate(
+    ({ x, y }) => [...(document.querySelector('.sky-canvas') as HTMLCanvasElement).getContext('2d')!.getImageData(x, y, 1, 1).data],
+    { x, y },
+  );
+}
+
+function spotlightCentre(page: Page): Promise<{ x: number; y: number }> {
+  return page.locator('#cursor-spotlight').evaluate((el) => {
+    const box = el.getBoundingClientRect();
+    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  });
+}
+
+test('without a mouse move the trail stays empty and the spotlight stays centred', async ({ page }) => {
+  await openPaused(page, '/leetcode/tracker/');
+  await page.clock.runFor(30 * FRAME_MS);
+  expect(await paintedPixels(page, '.trail-canvas')).toBe(0);
+  expect(await spotlightCentre(page)).toEqual({ x: 500, y: 400 });
+});
+
+test('a mouse move throws sparkles that are gone within 56 frames; the spotlight follows', async ({ page }) => {
+  await openPaused(page, '/leetcode/tracker/');
+  await page.mouse.move(300, 500);
+  await page.clock.runFor(FRAME_MS);
+  expect(await spotlightCentre(page)).toEqual({ x: 300, y: 500 });
+  expect(await paintedPixels(page, '.trail-canvas', { x: 250, y: 450, w: 100, h: 100 })).toBeGreaterThan(20);
+  await page.clock.runFor(57 * FRAME_MS);
+  expect(await paintedPixels(page, '.trail-canvas')).toBe(0);
+});
+
+test('the moon keeps 110 px from the right edge; both canvases follow the window size', async ({ page }) => {
+  await openPaused(page, '/leetcode/tracker/', 1000, 800);
+  const sizes = () =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('canvas')].map((c) => [c.width, c.height, window.innerWidth, window.innerHeight]),
+    );
+  expect(await sizes()).toEqual([
+    [1000, 800, 1000, 800],
+    [1000, 800, 1000, 800],
+  ]);
+  // The crescent is lit on its left; the halo fades out to 108 px around (W - 110, 90).
+  const lit = await pixel(page, 860, 90);
+  expect(lit[0]).toBeGreaterThan(240);
+  expect(lit[3]).toBe(255);
+  const halo = await pixel(page, 890, 150);
+  expect(halo[3]).toBeGreaterThan(15);
+  expect(halo[3]).toBeLessThan(60);
+
+  await page.setViewportSize({ width: 700, height: 600 });
+  await page.clock.runFor(FRAME_MS);
+  expect(await sizes()).toEqual([
+    [700, 600, 700, 600],
+    [700, 600, 700, 600],
+  ]);
+  expect((await pixel(page, 560, 90))[3]).toBe(255);
+});
+
+test('glass panels learn where the pointer is, and keep it while the page scrolls', async ({ page }) => {
+  await openPaused(page, '/leetcode/', 1280, 700);
+  const panel = page.locator('.glass').first();
+  const defaults = await panel.evaluate((el) => getComputedStyle(el).getPropertyValue('--mouse-x').trim());
+  expect(defaults).toBe('50%');
+  const box = (await panel.boundingBox())!;
+  const [x, y] = [Math.round(box.x) + 30, Math.round(box.y) + 12];
+  await page.mouse.move(x, y);
+  const glow = () =>
+    panel.evaluate((el) => [el.style.getPropertyValue('--mouse-x'), el.style.getPropertyValue('--mouse-y')]);
+  const expected = [`${x - box.x}px`, `${y - box.y}px`];
+  expect(await glow()).toEqual(expected);
+  await page.evaluate(() => window.scrollBy(0, 200));
+  await page.clock.runFor(5 * FRAME_MS);
+  expect(await glow()).toEqual(expected);
+});
