@@ -107,10 +107,22 @@ async function scenario(browser, baseUrl, name, custom, rounds) {
   await page.locator('.page-subtitle').getByText(`${count} of ${count} questions`).waitFor({ timeout: 120_000 });
   const loadMs = Date.now() - loadStart;
   const rows = await page.locator('a.question-row').count();
+  // Main-thread work per key from the browser's own counters: less swayed by other load on
+  // the machine than the wall-clock figure.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const before = await mainThreadSeconds(cdp);
   let samples = [];
   for (let r = 0; r < rounds; r++) samples = samples.concat(await measure(page, count));
+  const workMs = ((await mainThreadSeconds(cdp)) - before) * 1000 / samples.length;
   await page.close();
-  return { name, count, rows, loadMs, samples };
+  return { name, count, rows, loadMs, samples, workMs };
+}
+
+async function mainThreadSeconds(cdp) {
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const value = (name) => metrics.find((m) => m.name === name)?.value ?? 0;
+  return value('ScriptDuration') + value('RecalcStyleDuration') + value('LayoutDuration');
 }
 
 function stats(samples) {
@@ -129,12 +141,13 @@ try {
     await scenario(browser, baseUrl, `+${CUSTOM_COUNT} custom`, customQuestions(CUSTOM_COUNT), options.rounds),
   ];
   console.log(`questions list filter, keystroke to painted list (ms), ${TYPED.length * 2} keys x ${options.rounds} rounds`);
-  console.log('scenario          tracked  rows in DOM  load(ms)  median    p95     max');
+  console.log('scenario          tracked  rows in DOM  load(ms)  median    p95     max  script+style+layout/key');
   for (const r of results) {
     const s = stats(r.samples);
     console.log(
       `${r.name.padEnd(16)}  ${String(r.count).padStart(7)}  ${String(r.rows).padStart(11)}  ${String(r.loadMs).padStart(8)}` +
-        `  ${s.median.toFixed(1).padStart(6)}  ${s.p95.toFixed(1).padStart(6)}  ${s.max.toFixed(1).padStart(6)}`,
+        `  ${s.median.toFixed(1).padStart(6)}  ${s.p95.toFixed(1).padStart(6)}  ${s.max.toFixed(1).padStart(6)}` +
+        `  ${r.workMs.toFixed(1).padStart(23)}`,
     );
   }
 } finally {
