@@ -20,6 +20,7 @@ using Json = nlohmann::json;
 // answer (the page receives an ArrayBuffer).
 struct Bytes {
   std::string data;
+  bool operator==(const Bytes&) const = default;
 };
 
 using Reply = std::variant<Json, Bytes>;

@@ -26,7 +26,9 @@ template <typename T>
   if constexpr (std::is_same_v<T, bool>) return value.is_boolean();
   else if constexpr (std::is_same_v<T, std::string>) return value.is_string();
   else if constexpr (std::is_unsigned_v<T>) {
-    return value.is_number_unsigned() && value.template get<std::uint64_t>() <= std::numeric_limits<T>::max();
+    // Parsed text stores non-negative integers as unsigned, built values as signed.
+    if (value.is_number_integer() && !value.is_number_unsigned() && value.template get<std::int64_t>() < 0) return false;
+    return value.is_number_integer() && value.template get<std::uint64_t>() <= std::numeric_limits<T>::max();
   } else if constexpr (std::is_integral_v<T>) {
     if (value.is_number_unsigned()) return value.template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
     return value.is_number_integer() && value.template get<std::int64_t>() >= std::numeric_limits<T>::min() &&
