@@ -80,11 +80,14 @@ test('the moon keeps 110 px from the right edge; both canvases follow the window
   expect(halo[3]).toBeLessThan(60);
 
   await page.setViewportSize({ width: 700, height: 600 });
+  // The resize event comes with the browser's next rendering step; then one frame redraws.
+  await expect
+    .poll(sizes)
+    .toEqual([
+      [700, 600, 700, 600],
+      [700, 600, 700, 600],
+    ]);
   await page.clock.runFor(FRAME_MS);
-  expect(await sizes()).toEqual([
-    [700, 600, 700, 600],
-    [700, 600, 700, 600],
-  ]);
   expect((await pixel(page, 560, 90))[3]).toBe(255);
 });
 

@@ -38,6 +38,7 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
   const ctx = canvas?.getContext('2d') ?? null;
   const resize = () => {
     if (!canvas) return;
+    // Setting the size also clears the surface.
     canvas.width = window.innerWidth;
     canvas.height = window.innerHeight;
   };
@@ -46,6 +47,7 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
   let pointerX = window.innerWidth / 2;
   let pointerY = window.innerHeight / 2;
   let particles: TrailParticle[] = [];
+  let painted = false;
   let pending = 0;
 
   const onMove = (event: MouseEvent) => {
@@ -59,9 +61,12 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
     if (spotlight) {
       spotlight.style.transform = `translate(${pointerX - SPOTLIGHT_RADIUS}px, ${pointerY - SPOTLIGHT_RADIUS}px)`;
     }
-    if (canvas && ctx) ctx.clearRect(0, 0, canvas.width, canvas.height);
+    // Clearing an already empty canvas changes nothing on screen but still makes the
+    // compositor redo every blurred glass panel, so an idle trail is left alone.
+    if (canvas && ctx && painted) ctx.clearRect(0, 0, canvas.width, canvas.height);
     particles = advanceParticles(particles);
     if (ctx) for (const p of particles) drawParticle(ctx, p);
+    painted = particles.length > 0;
     pending = requestAnimationFrame(draw);
   };
 
