@@ -65,11 +65,9 @@ async function main() {
   const mode = test ? 'test' : 'production';
   const outDir = out ?? join(webDir, test ? 'dist-test' : 'dist');
   const started = Date.now();
-
-  await build({ configFile, mode, logLevel: 'warn', build: { outDir } });
-
   const ssrDir = await mkdtemp(join(tmpdir(), 'mirevo-render-'));
   try {
+    await build({ configFile, mode, logLevel: 'warn', build: { outDir } });
     await build({
       configFile,
       mode,
@@ -81,41 +79,52 @@ async function main() {
         outDir: ssrDir,
         emptyOutDir: true,
         manifest: false,
+        // Readable stack traces when a route fails to render.
+        minify: false,
         rollupOptions: { input: SERVER_ENTRY, output: { inlineDynamicImports: true, entryFileNames: 'render.mjs' } },
       },
     });
-
-    const manifestPath = join(outDir, '.vite', 'manifest.json');
-    const manifest = JSON.parse(await readFile(manifestPath, 'utf8'));
-    const favicon = await readFile(join(outDir, 'favicon.ico'));
-    const shared = sharedAssets(manifest, favicon);
-    const { ROUTES, renderRoute } = await import(pathToFileURL(join(ssrDir, 'render.mjs')).href);
-
-    for (const route of ROUTES) {
-      let html;
-      try {
-        html = await renderRoute(route.path, assetsFor(route, manifest, shared));
-      } catch (error) {
-        throw new Error(`route ${route.path} failed to render: ${error instanceof Error ? error.stack : error}`);
-      }
-      if (!/<main class="root-main">[^]*\S[^]*<\/main>/.test(html)) {
-        throw new Error(`route ${route.path} rendered an empty page body`);
-      }
-      const folder = join(outDir, route.path);
-      await mkdir(folder, { recursive: true });
-      await writeFile(join(folder, 'index.html'), html);
-    }
-    // The build manifest served its purpose; it is not part of the export.
-    await rm(join(outDir, '.vite'), { recursive: true, force: true });
-
-    for (const file of REQUIRED_FILES) {
-      if (!existsSync(join(outDir, file))) throw new Error(`the export lacks ${file}`);
-    }
+    const routes = await prerender(outDir, join(ssrDir, 'render.mjs'));
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
-    console.log(`export written to ${outDir} (${ROUTES.length} routes, ${mode}, ${seconds} s)`);
+    console.log(`export written to ${outDir} (${routes} routes, ${mode}, ${seconds} s)`);
+  } catch (error) {
+    // A half-built export must not be packed as if it were whole.
+    await rm(outDir, { recursive: true, force: true });
+    throw error;
   } finally {
     await rm(ssrDir, { recursive: true, force: true });
   }
+}
+
+/** Writes every route's document into the export; returns how many were written. */
+async function prerender(outDir, renderModule) {
+  const manifestPath = join(outDir, '.vite', 'manifest.json');
+  const manifest = JSON.parse(await readFile(manifestPath, 'utf8'));
+  const favicon = await readFile(join(outDir, 'favicon.ico'));
+  const shared = sharedAssets(manifest, favicon);
+  const { ROUTES, renderRoute } = await import(pathToFileURL(renderModule).href);
+
+  for (const route of ROUTES) {
+    let html;
+    try {
+      html = await renderRoute(route.path, assetsFor(route, manifest, shared));
+    } catch (error) {
+      throw new Error(`route ${route.path} failed to render: ${error instanceof Error ? error.stack : error}`);
+    }
+    if (!/<main class="root-main">[^]*\S[^]*<\/main>/.test(html)) {
+      throw new Error(`route ${route.path} rendered an empty page body`);
+    }
+    const folder = join(outDir, route.path);
+    await mkdir(folder, { recursive: true });
+    await writeFile(join(folder, 'index.html'), html);
+  }
+  // The build manifest served its purpose; it is not part of the export.
+  await rm(join(outDir, '.vite'), { recursive: true, force: true });
+
+  for (const file of REQUIRED_FILES) {
+    if (!existsSync(join(outDir, file))) throw new Error(`the export lacks ${file}`);
+  }
+  return ROUTES.length;
 }
 
 main().catch((error) => {
