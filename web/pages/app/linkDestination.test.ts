@@ -10,6 +10,17 @@ function link(href: string, target = '', download = false) {
 
 describe('link clicks', () => {
   test.each([
+    ['/leetcode/tracker/add/', '/leetcode/tracker/add/'],
+    ['mirevo://localhost/leetcode/tracker/settings/', '/leetcode/tracker/settings/'],
+    ['mirevo://elsewhere/leetcode/tracker/settings/', null],
+    ['other://localhost/leetcode/tracker/settings/', null],
+    ['https://localhost/leetcode/tracker/settings/', null],
+  ])('on the app scheme, %s leads to %s', (href, expected) => {
+    const app = new URL('mirevo://localhost/leetcode/tracker/');
+    expect(linkDestination(plain, { href: new URL(href, app).href, target: '', download: false }, app)).toBe(expected);
+  });
+
+  test.each([
     ['/leetcode/tracker/questions/', '/leetcode/tracker/questions/'],
     ['/leetcode/tracker/questions/detail/?id=42', '/leetcode/tracker/questions/detail/?id=42'],
     ['/leetcode/tracker/settings', '/leetcode/tracker/settings'],

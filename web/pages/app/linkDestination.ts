@@ -20,6 +20,14 @@ export interface LinkInfo {
   download: boolean;
 }
 
+/**
+ * Same scheme, host and port. URL.origin cannot tell: it is "null" for every address on
+ * the app's own scheme, which is not one of the web's special schemes.
+ */
+export function sameOrigin(a: URL, b: URL): boolean {
+  return a.protocol === b.protocol && a.host === b.host;
+}
+
 /** The path, query and fragment to move to, or null when the browser should act. */
 export function linkDestination(click: LinkClick, link: LinkInfo, current: URL): string | null {
   if (click.defaultPrevented || click.button !== 0) return null;
@@ -31,7 +39,7 @@ export function linkDestination(click: LinkClick, link: LinkInfo, current: URL):
   } catch {
     return null;
   }
-  if (url.origin !== current.origin || !findRoute(url.pathname)) return null;
+  if (!sameOrigin(url, current) || !findRoute(url.pathname)) return null;
   const samePage = url.pathname === current.pathname && url.search === current.search;
   if (samePage && url.hash !== '') return null;
   return url.pathname + url.search + url.hash;

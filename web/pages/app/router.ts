@@ -1,6 +1,6 @@
 // Moves between routes inside one document: the frames and their effects stay, only the
 // page body changes. Each move is a history entry; back and forward replay them.
-import { linkDestination } from './linkDestination';
+import { linkDestination, sameOrigin } from './linkDestination';
 import { findRoute } from './routes';
 
 export type RouteListener = (url: string) => void;
@@ -28,7 +28,7 @@ function emit(): void {
  */
 export function navigate(url: string): void {
   const target = new URL(url, location.href);
-  if (target.origin !== location.origin || !findRoute(target.pathname)) {
+  if (!sameOrigin(target, new URL(location.href)) || !findRoute(target.pathname)) {
     location.assign(target.href);
     return;
   }
