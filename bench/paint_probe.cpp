@@ -1,0 +1,127 @@
+// Starts a program, waits until its window named NAME shows a painted dark page, and
+// prints the milliseconds from start to paint and the PSS of the process tree (KiB).
+//   paint_probe NAME -- program args...
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Window find_window(Display* display, Window root, const std::string& name) {
+  Window parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* title = nullptr;
+    XWindowAttributes attrs;
+    if (XFetchName(display, children[i], &title) && title) {
+      if (name == title && XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable &&
+          attrs.width > 100) {
+        found = children[i];
+      }
+      XFree(title);
+    }
+    if (!found) found = find_window(display, children[i], name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// Most of a grid over the lower part of the window is dark: the page has painted.
+bool painted(Display* display, Window window) {
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(display, window, &attrs)) return false;
+  XImage* image = XGetImage(display, window, 0, attrs.height / 4, attrs.width, attrs.height * 3 / 4, AllPlanes, ZPixmap);
+  if (!image) return false;
+  int dark = 0, total = 0;
+  for (int y = 8; y < image->height; y += image->height / 8) {
+    for (int x = 8; x < image->width; x += image->width / 8) {
+      const unsigned long p = XGetPixel(image, x, y);
+      const unsigned r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      dark += (r + g + b) < 3 * 60;
+      ++total;
+    }
+  }
+  XDestroyImage(image);
+  return dark * 10 >= total * 8;
+}
+
+std::set<pid_t> tree_of(pid_t root) {
+  std::set<pid_t> pids{root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    FILE* ps = popen("ps -e -o pid= -o ppid=", "r");
+    if (!ps) break;
+    int pid = 0, ppid = 0;
+    while (fscanf(ps, "%d %d", &pid, &ppid) == 2) {
+      if (pids.contains(ppid) && !pids.contains(pid)) {
+        pids.insert(pid);
+        grew = true;
+      }
+    }
+    pclose(ps);
+  }
+  return pids;
+}
+
+long pss_kib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Pss:", 0) == 0) return std::stol(line.substr(4));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || std::strcmp(argv[2], "--") != 0) {
+    std::fprintf(stderr, "usage: paint_probe NAME -- program args...\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "paint_probe: no display\n");
+    return 1;
+  }
+  const std::string name = argv[1];
+  const auto start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    execvp(argv[3], argv + 3);
+    _exit(127);
+  }
+  long ms = -1;
+  while (Clock::now() - start < std::chrono::seconds(30)) {
+    const Window window = find_window(display, DefaultRootWindow(display), name);
+    if (window && painted(display, window)) {
+      ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // let the page settle before measuring memory
+  long pss = 0;
+  for (pid_t pid : tree_of(child)) pss += pss_kib(pid);
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::printf("%ld %ld\n", ms, pss);
+  return ms < 0 ? 1 : 0;
+}
