@@ -1,0 +1,82 @@
+#pragma once
+
+#include <asio/steady_timer.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "bridge/host_context.hpp"
+#include "bridge/resource_table.hpp"
+#include "store/store_format.hpp"
+
+namespace mirevo::store {
+
+inline constexpr std::chrono::milliseconds kAutoSaveDelay{100};
+inline constexpr const char* kChangeEvent = "store://change";
+
+// One open store file: its contents in memory, the pending auto-save and the resource id
+// it is registered under. `mutex_` guards all of them; commands take it on worker threads,
+// the debounce timer on the pool, the exit save on the main thread. Change events are sent
+// under it, so listeners see one store's changes in the order they happened.
+class Store : public bridge::Resource, public std::enable_shared_from_this<Store> {
+ public:
+  // `on_close` runs when the page closes the store's id (the registry drops its entry).
+  Store(bridge::HostContext& ctx, std::filesystem::path path, std::function<void(Store&)> on_close);
+
+  // Reads the file once. A missing file gives empty contents; an unreadable one too, and it
+  // is moved aside before the first save replaces it.
+  void open();
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  void set_resource_id(std::optional<std::uint32_t> id);
+
+  void set(const std::string& key, Json value);
+  [[nodiscard]] std::pair<Json, bool> get(const std::string& key) const;
+  [[nodiscard]] bool has(const std::string& key) const;
+  bool remove(const std::string& key);
+  void clear();
+  [[nodiscard]] Json keys() const;
+  [[nodiscard]] Json values() const;
+  [[nodiscard]] Json entries() const;
+  [[nodiscard]] std::size_t length() const;
+
+  // Reads the file again: its members overwrite the same keys, or with `ignore_defaults`
+  // become the whole contents. No change events.
+  [[nodiscard]] std::expected<void, std::string> reload(bool ignore_defaults);
+  // Cancels a pending auto-save and writes the file now.
+  [[nodiscard]] std::expected<void, std::string> save();
+  // Writes the file at once when an auto-save is pending (the store is going away).
+  void flush_pending();
+
+  void close() override;
+
+ private:
+  void emit_change(const std::string& key, const Json& value, bool exists);
+  void schedule_auto_save();
+  void cancel_auto_save();
+  [[nodiscard]] std::expected<void, std::string> write();
+
+  bridge::HostContext& ctx_;
+  const std::filesystem::path path_;
+  std::function<void(Store&)> on_close_;
+
+  mutable std::mutex mutex_;
+  Json contents_ = Json::object();
+  std::optional<std::uint32_t> resource_id_;
+  // The running debounce timer, if any; `generation_` tells a timer that ran out just as
+  // it was restarted or cancelled that its write is no longer wanted.
+  std::shared_ptr<asio::steady_timer> timer_;
+  std::uint64_t generation_ = 0;
+  // Set when the file existed at opening but could not be read or parsed.
+  std::optional<std::string> unreadable_cause_;
+};
+
+}  // namespace mirevo::store

@@ -1,0 +1,193 @@
+#include "store/store_service.hpp"
+
+#include <map>
+#include <mutex>
+
+#include "app/log.hpp"
+#include "store/store.hpp"
+#include "store/store_path.hpp"
+
+namespace mirevo::store {
+
+using bridge::Call;
+using bridge::CommandResult;
+
+// Path -> open store. `mutex_` guards the map and is held across a whole opening (so two
+// loads of one path give one store), a close and the exit save; any thread may call in.
+class StoreService::Registry : public std::enable_shared_from_this<Registry> {
+ public:
+  explicit Registry(bridge::HostContext& ctx) : ctx_(ctx) {}
+
+  // The id of the store open for `path`, opening it first when there is none.
+  std::uint32_t open(const std::filesystem::path& path, bridge::ResourceTable& table) {
+    std::lock_guard lock(mutex_);
+    if (auto it = stores_.find(path); it != stores_.end()) return it->second.id;
+    auto store = std::make_shared<Store>(ctx_, path, [weak = weak_from_this()](Store& closing) {
+      if (auto registry = weak.lock()) {
+        registry->close(closing);
+      } else {
+        closing.flush_pending();
+      }
+    });
+    store->open();
+    const std::uint32_t id = table.add(store);
+    store->set_resource_id(id);
+    stores_.emplace(path, Entry{id, std::move(store)});
+    return id;
+  }
+
+  std::optional<std::uint32_t> find(const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    auto it = stores_.find(path);
+    if (it == stores_.end()) return std::nullopt;
+    return it->second.id;
+  }
+
+  // Under the registry lock, so a new opening of the path reads the flushed file.
+  void close(Store& store) {
+    std::lock_guard lock(mutex_);
+    store.flush_pending();
+    store.set_resource_id(std::nullopt);
+    if (auto it = stores_.find(store.path()); it != stores_.end() && it->second.store.get() == &store) {
+      stores_.erase(it);
+    }
+  }
+
+  void save_all() {
+    std::lock_guard lock(mutex_);
+    for (const auto& [path, entry] : stores_) {
+      if (auto saved = entry.store->save(); !saved) {
+        log_error("failed to save store " + path.string() + ": " + saved.error());
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t id;
+    std::shared_ptr<Store> store;
+  };
+
+  bridge::HostContext& ctx_;
+  std::mutex mutex_;
+  std::map<std::filesystem::path, Entry> stores_;
+};
+
+namespace {
+
+constexpr std::string_view kPrefix = "plugin:store|";
+
+std::unexpected<bridge::Json> fail(std::string text) { return std::unexpected(bridge::Json(std::move(text))); }
+
+std::expected<std::shared_ptr<Store>, bridge::Json> store_of(bridge::HostContext& ctx, const Call& call) {
+  auto id = bridge::arg<std::uint32_t>(call, "rid");
+  if (!id) return fail(id.error());
+  auto store = ctx.resources.webview(call.caller.webview_label).get_as<Store>(*id);
+  if (!store) return fail(bridge::invalid_resource(*id));
+  return store;
+}
+
+std::expected<std::filesystem::path, bridge::Json> path_of(bridge::HostContext& ctx, const Call& call) {
+  auto path = bridge::arg<std::string>(call, "path");
+  if (!path) return fail(path.error());
+  auto resolved = resolve_store_path(ctx.data_dir, *path);
+  if (!resolved) return fail(resolved.error());
+  return *resolved;
+}
+
+CommandResult ok(bridge::Json value = nullptr) { return bridge::Reply(std::move(value)); }
+
+CommandResult run(bridge::HostContext& ctx, StoreService::Registry& registry, const Call& call) {
+  const std::string_view name = std::string_view(call.command).substr(kPrefix.size());
+
+  if (name == "load") {
+    auto path = path_of(ctx, call);
+    if (!path) return std::unexpected(path.error());
+    // Accepted and not used: the tracker never sends options.
+    if (auto options = bridge::optional_arg<bridge::Json::object_t>(call, "options"); !options) {
+      return fail(options.error());
+    }
+    return ok(registry.open(*path, ctx.resources.webview(call.caller.webview_label)));
+  }
+  if (name == "get_store") {
+    auto path = path_of(ctx, call);
+    if (!path) return std::unexpected(path.error());
+    auto id = registry.find(*path);
+    return ok(id ? bridge::Json(*id) : bridge::Json(nullptr));
+  }
+
+  static const std::map<std::string_view, CommandResult (*)(Store&, const Call&), std::less<>> kCommands = {
+      {"set",
+       [](Store& store, const Call& call) -> CommandResult {
+         auto key = bridge::arg<std::string>(call, "key");
+         if (!key) return fail(key.error());
+         auto value = bridge::arg<bridge::Json>(call, "value");
+         if (!value) return fail(value.error());
+         store.set(*key, std::move(*value));
+         return ok();
+       }},
+      {"get",
+       [](Store& store, const Call& call) -> CommandResult {
+         auto key = bridge::arg<std::string>(call, "key");
+         if (!key) return fail(key.error());
+         auto [value, exists] = store.get(*key);
+         return ok(bridge::Json::array({std::move(value), exists}));
+       }},
+      {"has",
+       [](Store& store, const Call& call) -> CommandResult {
+         auto key = bridge::arg<std::string>(call, "key");
+         if (!key) return fail(key.error());
+         return ok(store.has(*key));
+       }},
+      {"delete",
+       [](Store& store, const Call& call) -> CommandResult {
+         auto key = bridge::arg<std::string>(call, "key");
+         if (!key) return fail(key.error());
+         return ok(store.remove(*key));
+       }},
+      // No defaults are ever given, so a reset empties the store just as a clear does.
+      {"clear", [](Store& store, const Call&) -> CommandResult { return store.clear(), ok(); }},
+      {"reset", [](Store& store, const Call&) -> CommandResult { return store.clear(), ok(); }},
+      {"keys", [](Store& store, const Call&) -> CommandResult { return ok(store.keys()); }},
+      {"values", [](Store& store, const Call&) -> CommandResult { return ok(store.values()); }},
+      {"entries", [](Store& store, const Call&) -> CommandResult { return ok(store.entries()); }},
+      {"length", [](Store& store, const Call&) -> CommandResult { return ok(store.length()); }},
+      {"reload",
+       [](Store& store, const Call& call) -> CommandResult {
+         auto ignore_defaults = bridge::optional_arg<bool>(call, "ignoreDefaults");
+         if (!ignore_defaults) return fail(ignore_defaults.error());
+         if (auto reloaded = store.reload(ignore_defaults->value_or(false)); !reloaded) return fail(reloaded.error());
+         return ok();
+       }},
+      {"save",
+       [](Store& store, const Call&) -> CommandResult {
+         if (auto saved = store.save(); !saved) return fail(saved.error());
+         return ok();
+       }},
+  };
+  auto command = kCommands.find(name);
+  if (command == kCommands.end()) return fail("Command " + call.command + " not found");
+  auto store = store_of(ctx, call);
+  if (!store) return std::unexpected(store.error());
+  return command->second(**store, call);
+}
+
+}  // namespace
+
+StoreService::StoreService(bridge::HostContext& ctx) : ctx_(ctx), registry_(std::make_shared<Registry>(ctx)) {
+  ctx_.exit_hooks.add([registry = registry_] { registry->save_all(); });
+}
+
+void StoreService::handle(bridge::Call call, bridge::Responder respond) {
+  if (!call.command.starts_with(kPrefix)) {
+    respond(fail("Command " + call.command + " not found"));
+    return;
+  }
+  ctx_.runtime.post([&ctx = ctx_, registry = registry_, call = std::move(call), respond = std::move(respond)] {
+    respond(run(ctx, *registry, call));
+  });
+}
+
+void StoreService::save_all() { registry_->save_all(); }
+
+}  // namespace mirevo::store
