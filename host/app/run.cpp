@@ -12,7 +12,10 @@
 #include "bridge/ipc_transport.hpp"
 #include "bridge/router.hpp"
 #include "platform/desktop.hpp"
+#include "platform/keyring.hpp"
 #include "protocol/app_protocol.hpp"
+#include "store/ai_key_commands.hpp"
+#include "store/store_service.hpp"
 
 namespace mirevo {
 namespace {
@@ -62,7 +65,7 @@ int run(std::span<const std::string> args) {
                               exit_hooks,
                               platform::app_data_dir(config.identifier),
                               platform::app_cache_dir(config.identifier),
-                              [&events](const std::string& event, const bridge::Json& payload,
+                              [&events](const std::string& event, const bridge::OrderedJson& payload,
                                         const bridge::Json& target) { events.emit(event, payload, target); }};
 
   bridge::Router router(config.origin);
@@ -71,6 +74,20 @@ int run(std::span<const std::string> args) {
   });
   router.add_group("resources", [&resources](bridge::Call call, bridge::Responder respond) {
     close_resource(resources, std::move(call), std::move(respond));
+  });
+
+  // Services in registration order: the store, then the HTTP proxy; then the AI key commands.
+  store::StoreService store_service(context);
+  router.add_group("store", [&store_service](bridge::Call call, bridge::Responder respond) {
+    store_service.handle(std::move(call), std::move(respond));
+  });
+  const auto keyring = platform::make_secret_service_keyring();
+  store::AiKeyCommands ai_key(context, *keyring, config.identifier);
+  router.add_app_command("get_ai_key", [&ai_key](bridge::Call call, bridge::Responder respond) {
+    ai_key.handle_get(std::move(call), std::move(respond));
+  });
+  router.add_app_command("set_ai_key", [&ai_key](bridge::Call call, bridge::Responder respond) {
+    ai_key.handle_set(std::move(call), std::move(respond));
   });
 
   const bridge::IpcTransport ipc(config.call_secret, config.origin);

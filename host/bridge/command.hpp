@@ -15,6 +15,8 @@
 namespace mirevo::bridge {
 
 using Json = nlohmann::json;
+// Keeps members in the order they were added, for payloads whose order is part of the format.
+using OrderedJson = nlohmann::ordered_json;
 
 // Raw bytes, both as arguments (an ArrayBuffer or typed array from the page) and as an
 // answer (the page receives an ArrayBuffer).

@@ -82,7 +82,7 @@ void Events::handle(Call call, Responder respond) {
     }
     return respond(Json(nullptr));
   }
-  const Json payload = call.json_args().value("payload", Json(nullptr));
+  const OrderedJson payload(call.json_args().value("payload", Json(nullptr)));
   if (cmd == "plugin:event|emit") {
     emit(*event, payload, Json{{"kind", "Any"}});
     return respond(Json(nullptr));
@@ -97,13 +97,13 @@ void Events::handle(Call call, Responder respond) {
   fail(not_found(cmd));
 }
 
-void Events::emit(const std::string& event, const Json& payload, const Json& target) {
+void Events::emit(const std::string& event, const OrderedJson& payload, const Json& target) {
   std::vector<std::pair<std::string, std::string>> scripts;
   {
     std::lock_guard lock(mutex_);
     for (const auto& listener : listeners_) {
       if (listener.event != event || !selects(target, listener)) continue;
-      const Json data{{"event", event}, {"payload", payload}, {"id", listener.id}};
+      const OrderedJson data{{"event", event}, {"payload", payload}, {"id", listener.id}};
       // ASCII-only JSON is also a valid script literal; bad UTF-8 is replaced, not thrown.
       const std::string literal = data.dump(-1, ' ', true, Json::error_handler_t::replace);
       scripts.emplace_back(listener.webview_label, "window.__MIREVO_EVENTS__&&window.__MIREVO_EVENTS__.deliver(" +

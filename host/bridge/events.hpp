@@ -23,7 +23,7 @@ class Events {
   void handle(Call call, Responder respond);
 
   // Delivers to the listeners of `event` that `target` selects.
-  void emit(const std::string& event, const Json& payload, const Json& target);
+  void emit(const std::string& event, const OrderedJson& payload, const Json& target);
 
   // A new document in this web view: its page-side records are gone, so are its listeners.
   void forget_webview(const std::string& webview_label);

@@ -18,7 +18,7 @@ struct HostContext {
   std::string data_dir;   // per-app data folder (GLib's user data dir + identifier)
   std::string cache_dir;  // per-app cache folder
   // Delivers an event to the listeners that `target` selects ({"kind":"Any"} for all).
-  std::function<void(const std::string& event, const Json& payload, const Json& target)> emit;
+  std::function<void(const std::string& event, const OrderedJson& payload, const Json& target)> emit;
 };
 
 }  // namespace mirevo::bridge

@@ -26,6 +26,8 @@ bool has_header(const Headers& headers, std::string_view name) {
 }
 
 // Compares without an early exit, so timing says nothing about the secret.
+constexpr int kMaxArgumentDepth = 256;
+
 bool same_secret(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;  // the length is no secret: always 64
   unsigned diff = 0;
@@ -73,9 +75,17 @@ Call IpcTransport::make_call(Checked checked, const Headers& headers, std::strin
   if (header(headers, "Content-Type").starts_with("application/octet-stream")) {
     call.args = Bytes{std::move(body)};
   } else {
-    // The bridge scripts always send a JSON text; anything else reads as no arguments.
-    Json parsed = Json::parse(body, nullptr, false);
-    call.args = parsed.is_discarded() ? Json::object() : std::move(parsed);
+    // The bridge scripts always send a JSON text; anything else reads as no arguments, and
+    // so does nesting deep enough to make a later pretty-printed save explode in size.
+    bool too_deep = false;
+    Json parsed = Json::parse(
+        body,
+        [&too_deep](int depth, Json::parse_event_t, Json&) {
+          if (depth > kMaxArgumentDepth) too_deep = true;
+          return !too_deep;
+        },
+        false);
+    call.args = parsed.is_discarded() || too_deep ? Json::object() : std::move(parsed);
   }
   if (const auto extra = header(headers, "Mirevo-Invoke-Headers"); !extra.empty()) {
     const Json pairs = Json::parse(percent_decode(extra), nullptr, false);

@@ -129,7 +129,8 @@ void Store::close() {
 
 void Store::emit_change(const std::string& key, const Json& value, bool exists) {
   if (!ctx_.emit) return;
-  Json payload = {
+  // The members keep this order on the way to the page.
+  const bridge::OrderedJson payload = {
       {"path", path_.string()},
       {"resourceId", resource_id_ ? Json(*resource_id_) : Json(nullptr)},
       {"key", key},

@@ -184,6 +184,9 @@ TEST(IpcTransport, CarriesJsonOrBytesBothWays) {
   Call json = IpcTransport::make_call({"cmd", "mirevo://localhost"}, {{"Content-Type", "application/json"}},
                                       R"({"key":"é"})", "main", "main");
   EXPECT_EQ(json.json_args(), (Json{{"key", "é"}}));
+  const std::string deep = R"({"key":"k","value":)" + std::string(300, '[') + std::string(300, ']') + "}";
+  EXPECT_EQ(IpcTransport::make_call({"cmd", "o"}, {}, deep, "main", "main").json_args(), Json::object())
+      << "nesting past the limit reads as no arguments";
   Call raw = IpcTransport::make_call({"cmd", "mirevo://localhost"}, {{"content-type", "application/octet-stream"}},
                                      std::string("\0\1\2", 3), "main", "main");
   ASSERT_TRUE(std::holds_alternative<Bytes>(raw.args));
