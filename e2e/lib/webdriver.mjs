@@ -103,12 +103,12 @@ export class HostSession {
   }
 
   async click(css) {
-    const id = await this.find(css);
+    const id = await this.waitFor(() => this.find(css), css);
     return this.cmd('POST', `/element/${id}/click`, {});
   }
 
   async type(css, text) {
-    const id = await this.find(css);
+    const id = await this.waitFor(() => this.find(css), css);
     return this.cmd('POST', `/element/${id}/value`, { text });
   }
 
@@ -125,7 +125,7 @@ export class HostSession {
       }
       await sleep(100);
     }
-    throw new WebDriverError(`timed out waiting for ${what} (last: ${last})`);
+    throw new WebDriverError(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : last})`);
   }
 
   async close() {

@@ -1,0 +1,28 @@
+// Page helpers for host end-to-end tests: find by visible text, read texts, wait on them.
+export const byText = (selector, text) =>
+  `[...document.querySelectorAll(${JSON.stringify(selector)})].find((el) => el.textContent.trim() === ${JSON.stringify(text)})`;
+
+// Clicks the first element matching `selector` whose trimmed text is `text`.
+export async function clickText(host, selector, text) {
+  await host.waitFor(() => host.execute(`return !!(${byText(selector, text)});`), `${selector} "${text}"`);
+  await host.execute(`(${byText(selector, text)}).click();`);
+}
+
+export async function waitForText(host, text, ms = 10000) {
+  await host.waitFor(
+    () => host.execute(`return document.body.innerText.includes(${JSON.stringify(text)});`),
+    `the text "${text}"`,
+    ms,
+  );
+}
+
+// Moves inside the document, as a link click would.
+export async function goTo(host, path) {
+  await host.execute(`
+    const a = document.createElement('a');
+    a.href = ${JSON.stringify(path)};
+    document.body.appendChild(a);
+    a.click();
+    a.remove();`);
+  await host.waitFor(async () => (await host.url()).endsWith(path), `the route ${path}`);
+}

@@ -1,0 +1,122 @@
+// The tracker in the real host window with the store file, the keyring and a loopback AI
+// service: values come from and go to lc-data.json, the key to the keyring only.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { startAiService } from '../web/e2e/mocks/ai-service.mjs';
+import { clickText, goTo, waitForText } from './lib/page.mjs';
+import { HostSession } from './lib/webdriver.mjs';
+import { findWindows } from './lib/x11.mjs';
+
+const dataDir = join(process.env.XDG_DATA_HOME, 'app.mirevo.tracker');
+const storeFile = join(dataDir, 'lc-data.json');
+const DAY = 86_400_000;
+const iso = (ms) => new Date(ms).toISOString();
+
+let ai;
+before(async () => {
+  ai = await startAiService({ port: 18432, host: '127.0.0.1' });
+});
+after(() => ai?.close());
+
+async function closeHost(host) {
+  await host.closeWindow();
+  await host.waitFor(async () => (await findWindows('Mirevo')).length === 0, 'the host to exit');
+  await host.close();
+}
+
+test('the dashboard and the list read the store file', async () => {
+  const now = Date.now();
+  mkdirSync(dataDir, { recursive: true });
+  const record = (id, solvedAgo, interval) => ({
+    id,
+    status: 'reviewing',
+    solvedAt: iso(now - solvedAgo),
+    nextReviewDate: iso(now - solvedAgo + interval * DAY),
+    interval,
+    notes: '',
+    reviewHistory: [],
+  });
+  writeFileSync(
+    storeFile,
+    JSON.stringify({
+      'lc-progress': { 1: record(1, 5 * DAY, 1), 20: record(20, 60_000, 3) },
+      'lc-custom-questions': [
+        { id: 9001, title: 'Custom Problem', slug: 'custom-problem', difficulty: 'Easy', topics: ['Array'], category: 'Arrays & Hashing' },
+      ],
+      'lc-settings': { geminiApiKey: '' },
+    }),
+  );
+  const host = await HostSession.start();
+  try {
+    const counters = () =>
+      host.execute(`return [...document.querySelectorAll('.dashboard-counter')].map((t) => t.innerText.replace(/\\s+/g, ' ').trim());`);
+    const want = '2 Solved|1 Due Today|149 Total'; // the total counts the catalogue
+    const seen = await host.waitFor(async () => {
+      const got = (await counters()).join('|');
+      return got === want ? got : Promise.reject(new Error(got));
+    }, 'counters from the store');
+    assert.equal(seen, want);
+    await goTo(host, '/leetcode/tracker/questions/');
+    await waitForText(host, '150 of 150 questions');
+    await waitForText(host, 'Custom Problem');
+  } finally {
+    await closeHost(host);
+  }
+});
+
+test('a solve, notes and the key survive a restart: progress in the store file, the key in the keyring', async () => {
+  writeFileSync(storeFile, '{}');
+  const key = 'AIza-e2e-secret-key';
+  let host = await HostSession.start();
+  try {
+    await goTo(host, '/leetcode/tracker/questions/detail/?id=3');
+    await clickText(host, 'button', 'Mark Solved');
+    await clickText(host, '[role=dialog] button', 'Easy');
+    await clickText(host, '[role=dialog] button', 'Schedule');
+    await waitForText(host, 'Update Recap');
+
+    await host.type('textarea[aria-label="My notes"]', 'two pointers; "quoted" ✓');
+    await waitForText(host, 'Saved ✓');
+
+    await goTo(host, '/leetcode/tracker/settings/');
+    await host.type('input[aria-label="Gemini API Key"]', `  ${key}  `);
+    await clickText(host, 'button', 'Save Key');
+    await waitForText(host, '✓ Saved!');
+  } finally {
+    await closeHost(host);
+  }
+
+  const text = readFileSync(storeFile, 'utf8');
+  assert.ok(!text.includes(key), 'the key never reaches the store file');
+  assert.ok(!text.endsWith('\n') && text.includes('\n  "lc-progress": {\n'), 'pretty-printed, two spaces');
+  const stored = JSON.parse(text);
+  const solved = stored['lc-progress']['3'];
+  assert.equal(solved.notes, 'two pointers; "quoted" ✓');
+  assert.equal(solved.interval, 7);
+  assert.deepEqual(Object.keys(solved), [...Object.keys(solved)].sort(), 'record members sorted');
+  assert.equal(stored['lc-settings'].geminiApiKey, '');
+
+  host = await HostSession.start();
+  try {
+    await goTo(host, '/leetcode/tracker/settings/');
+    await host.waitFor(
+      () => host.execute(`return document.querySelector('input[aria-label="Gemini API Key"]').value;`).then((v) => v === key),
+      'the key read back from the keyring',
+    );
+    // The tutor sends it in a header, never in the URL.
+    await goTo(host, '/leetcode/tracker/questions/detail/?id=3');
+    ai.behave({ mode: 'ok', reply: 'Use <b>two</b> pointers.' });
+    await host.type('input[aria-label="Message to the AI assistant"]', 'hint?');
+    await clickText(host, 'button', 'Send');
+    await waitForText(host, 'Use <b>two</b> pointers.');
+    const last = ai.requests.at(-1);
+    assert.equal(last.apiKey, key);
+    assert.equal(last.query, '');
+    assert.equal(last.origin, 'mirevo://localhost');
+  } finally {
+    await closeHost(host);
+  }
+});
