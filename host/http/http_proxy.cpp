@@ -1,0 +1,172 @@
+#include "http/http_proxy.hpp"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "app/log.hpp"
+#include "build_info.hpp"
+#include "http/cookie_jar.hpp"
+#include "http/fetch_request.hpp"
+#include "http/fetch_resources.hpp"
+#include "http/status_text.hpp"
+#include "http/transfer.hpp"
+#include "http/transfer_loop.hpp"
+#include "http/url_scope.hpp"
+
+namespace mirevo::http {
+namespace {
+
+using bridge::Json;
+
+constexpr std::string_view kGroupPrefix = "plugin:http|";
+constexpr const char* kCanceled = "Request canceled";
+
+void fail(const bridge::Responder& respond, const std::string& text) { respond(std::unexpected(Json(text))); }
+
+Json head_json(long status, const HeaderList& headers, const std::string& url, std::uint32_t rid) {
+  Json pairs = Json::array();
+  for (const auto& [name, value] : headers) pairs.push_back(Json::array({name, value}));
+  return Json{{"status", status},
+              {"statusText", std::string(status_text(status))},
+              {"headers", std::move(pairs)},
+              {"url", url},
+              {"rid", rid}};
+}
+
+}  // namespace
+
+struct HttpProxy::State {
+  bridge::HostContext& ctx;
+  std::expected<UrlScope, std::string> scope;
+  std::shared_ptr<CookieJar> jar;
+  std::shared_ptr<TransferLoop> loop;
+  FetchDefaults defaults;
+
+  void dispatch(const bridge::Call& call, const bridge::Responder& respond) {
+    const std::string_view name = std::string_view(call.command).substr(kGroupPrefix.size());
+    if (name == "fetch") return fetch(call, respond);
+    if (name == "fetch_send") return send(call, respond);
+    if (name == "fetch_read_body") return read_body(call, respond);
+    if (name == "fetch_cancel") return cancel(call, respond);
+    if (name == "fetch_cancel_body") return cancel_body(call, respond);
+    fail(respond, "Command " + call.command + " not found");
+  }
+
+  bridge::ResourceTable& table(const bridge::Call& call) { return ctx.resources.webview(call.caller.webview_label); }
+
+  void fetch(const bridge::Call& call, const bridge::Responder& respond) {
+    auto config = bridge::arg<Json>(call, "clientConfig");
+    if (!config) return fail(respond, config.error());
+    if (!config->is_object()) {
+      return fail(respond, bridge::invalid_args(call.command, "clientConfig",
+                                                "invalid type: " + bridge::detail::json_kind(*config) +
+                                                    ", expected an object"));
+    }
+    auto prepared = prepare_fetch(*config, call.command, scope, defaults);
+    if (!prepared) return fail(respond, prepared.error());
+    const std::uint32_t rid = table(call).add(std::make_shared<PreparedRequest>(std::move(*prepared), loop));
+    respond(bridge::Reply(Json(rid)));
+  }
+
+  void send(const bridge::Call& call, const bridge::Responder& respond) {
+    auto rid = bridge::arg<std::uint32_t>(call, "rid");
+    if (!rid) return fail(respond, rid.error());
+    bridge::ResourceTable& resources = table(call);
+    auto request = resources.get_as<PreparedRequest>(*rid);
+    if (!request) return fail(respond, bridge::invalid_resource(*rid));
+    if (request->canceled()) {
+      resources.take(*rid);
+      return fail(respond, kCanceled);
+    }
+
+    if (const auto* data = std::get_if<DataResponse>(&request->fetch())) {
+      const std::uint32_t body = resources.add(std::make_shared<MemoryBody>(data->body));
+      respond(bridge::Reply(head_json(200, {{"content-type", data->mime_type}}, data->url, body)));
+      return;
+    }
+
+    const auto& http_request = std::get<HttpRequest>(request->fetch());
+    std::weak_ptr<TransferLoop> weak_loop = loop;
+    auto on_head = [&resources, request_rid = *rid, respond, weak_loop](std::expected<ResponseHead, SendFailure> head) {
+      if (!head) {
+        if (head.error().canceled) resources.take(request_rid);
+        return fail(respond, head.error().text);
+      }
+      auto body = std::make_shared<NetworkBody>(std::move(head->body), weak_loop);
+      const std::uint32_t body_rid = resources.add(body);
+      body->set_id(body_rid);
+      respond(bridge::Reply(head_json(head->status, head->headers, head->url, body_rid)));
+    };
+    auto transfer = std::make_shared<Transfer>(http_request, *scope, jar, *loop, std::move(on_head));
+    if (!request->add_send(transfer)) {
+      resources.take(*rid);
+      return fail(respond, kCanceled);
+    }
+    if (!loop->post([transfer] { transfer->start(); })) fail(respond, kCanceled);
+  }
+
+  void read_body(const bridge::Call& call, const bridge::Responder& respond) {
+    auto rid = bridge::arg<std::uint32_t>(call, "rid");
+    if (!rid) return fail(respond, rid.error());
+    bridge::ResourceTable& resources = table(call);
+    auto body = resources.get_as<ResponseBody>(*rid);
+    if (!body) return fail(respond, bridge::invalid_resource(*rid));
+    body->read(respond, [&resources, id = *rid] { resources.take(id); });
+  }
+
+  void cancel(const bridge::Call& call, const bridge::Responder& respond) {
+    auto rid = bridge::arg<std::uint32_t>(call, "rid");
+    if (!rid) return fail(respond, rid.error());
+    auto request = table(call).get_as<PreparedRequest>(*rid);
+    if (!request || !request->cancel()) return fail(respond, bridge::invalid_resource(*rid));
+    respond(bridge::Reply(Json(nullptr)));
+  }
+
+  void cancel_body(const bridge::Call& call, const bridge::Responder& respond) {
+    auto rid = bridge::arg<std::uint32_t>(call, "rid");
+    if (!rid) return fail(respond, rid.error());
+    bridge::ResourceTable& resources = table(call);
+    if (!resources.get_as<ResponseBody>(*rid)) return fail(respond, bridge::invalid_resource(*rid));
+    if (auto body = resources.take(*rid)) body->close();
+    respond(bridge::Reply(Json(nullptr)));
+  }
+};
+
+std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge::HostContext& ctx,
+                                                                         std::string allow_pattern) {
+  static std::once_flag curl_ready;
+  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  auto jar = CookieJar::open(ctx.cache_dir, ctx.runtime);
+  if (!jar) return std::unexpected(jar.error());
+  auto scope = UrlScope::compile({std::move(allow_pattern)}, {});
+  if (!scope) log_error("http scope: " + scope.error());
+
+  auto state = std::make_shared<State>(State{
+      ctx,
+      std::move(scope),
+      *jar,
+      std::make_shared<TransferLoop>(),
+      FetchDefaults{std::string(build_info::kScheme) + "://localhost",
+                    std::string(build_info::kProductName) + "-http/" + build_info::kVersion},
+  });
+  ctx.exit_hooks.add([jar = *jar] {
+    if (auto saved = jar->save_now(); !saved) log_warn("saving the cookie jar failed: " + saved.error());
+  });
+  return std::unique_ptr<HttpProxy>(new HttpProxy(std::move(state)));
+}
+
+HttpProxy::~HttpProxy() { state_->loop->stop(); }
+
+void HttpProxy::handle(bridge::Call call, bridge::Responder respond) {
+  if (!call.command.starts_with(kGroupPrefix)) {
+    fail(respond, "Command " + call.command + " not found");
+    return;
+  }
+  state_->ctx.runtime.post([state = state_, call = std::move(call), respond = std::move(respond)] {
+    state->dispatch(call, respond);
+  });
+}
+
+}  // namespace mirevo::http

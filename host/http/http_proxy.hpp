@@ -1,0 +1,43 @@
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "bridge/command.hpp"
+#include "bridge/host_context.hpp"
+
+namespace mirevo::http {
+
+// The "http" command group: fetch, fetch_send, fetch_read_body, fetch_cancel and
+// fetch_cancel_body. Requests run on a transfer loop thread of their own (libcurl's multi
+// interface), so the runtime's workers never wait on the network; cookies live in one jar
+// saved to the cache folder.
+// Threads: handle() may be called from any thread; it hands each call to the runtime.
+// Everything the commands share sits in State behind a shared_ptr, so a task still queued
+// when the proxy goes away finds it alive.
+class HttpProxy {
+ public:
+  // `allow_pattern` is the scope's one allow entry, a URL pattern text such as
+  // "https://service.example/*". Opens the cookie jar in ctx.cache_dir (creating the folder)
+  // and registers its exit save with ctx.exit_hooks. The error is a one-line text naming the
+  // service "http" and the system's reason. A pattern that does not compile is no start-up
+  // error: each fetch then fails with the pattern's error text.
+  [[nodiscard]] static std::expected<std::unique_ptr<HttpProxy>, std::string> create(bridge::HostContext& ctx,
+                                                                                    std::string allow_pattern);
+
+  HttpProxy(const HttpProxy&) = delete;
+  HttpProxy& operator=(const HttpProxy&) = delete;
+  // Stops the transfer loop; requests still running fail with "Request canceled".
+  ~HttpProxy();
+
+  // Answers exactly once.
+  void handle(bridge::Call call, bridge::Responder respond);
+
+ private:
+  struct State;
+  explicit HttpProxy(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace mirevo::http
