@@ -107,3 +107,40 @@ test('back-to-back calls settle independently; a call without the secret gets no
     forged: 'no answer',
   });
 });
+
+test('store commands through the page: values read back, a reload keeps the id, changes arrive as events', async () => {
+  const first = await host.execute(`
+    const bridge = window.__MIREVO__;
+    const rid = await bridge.invoke('plugin:store|load', { path: 'bridge-e2e.json' });
+    const got = [];
+    const handler = bridge.transformCallback((e) => got.push(e));
+    await bridge.invoke('plugin:event|listen', { event: 'store://change', target: { kind: 'Any' }, handler });
+    await bridge.invoke('plugin:store|set', { rid, key: 'k', value: { b: 1, a: [1, 'two'] } });
+    const value = await bridge.invoke('plugin:store|get', { rid, key: 'k' });
+    await bridge.invoke('plugin:store|save', { rid });
+    await new Promise((r) => setTimeout(r, 300));
+    const blob = await bridge.invoke('plugin:store|get', new Blob(['raw'])).catch((e) => e);
+    return { rid, value, event: got[0] && Object.keys(got[0].payload), key: got[0] && got[0].payload.key, blob };`);
+  assert.deepEqual(first.value, [{ a: [1, 'two'], b: 1 }, true]);
+  assert.deepEqual(first.event, ['path', 'resourceId', 'key', 'value', 'exists']);
+  assert.equal(first.key, 'k');
+  assert.equal(first.blob, 'invalid args `rid` for command `plugin:store|get`: missing required key rid');
+
+  await host.execute('location.reload();');
+  await host.waitFor(() => host.execute('return document.readyState === "complete" && !!window.__MIREVO__;'), 'the reload');
+  const second = await host.execute(`
+    const bridge = window.__MIREVO__;
+    const rid = await bridge.invoke('plugin:store|get_store', { path: 'bridge-e2e.json' });
+    return { rid, value: await bridge.invoke('plugin:store|get', { rid, key: 'k' }) };`);
+  assert.deepEqual(second, { rid: first.rid, value: first.value });
+});
+
+test('the AI key commands set, read and delete the key', async () => {
+  const seen = await host.execute(`
+    const bridge = window.__MIREVO__;
+    await bridge.invoke('set_ai_key', { key: 'AIza-bridge-test' });
+    const read = await bridge.invoke('get_ai_key');
+    await bridge.invoke('set_ai_key', { key: '' });
+    return { read, after: await bridge.invoke('get_ai_key') };`);
+  assert.deepEqual(seen, { read: 'AIza-bridge-test', after: '' });
+});
