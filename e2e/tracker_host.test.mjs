@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { startAiService } from '../web/e2e/mocks/ai-service.mjs';
+import { startSearchService } from '../web/e2e/mocks/search-service.mjs';
 import { clickText, goTo, waitForText } from './lib/page.mjs';
 import { HostSession } from './lib/webdriver.mjs';
 import { findWindows } from './lib/x11.mjs';
@@ -16,10 +17,16 @@ const DAY = 86_400_000;
 const iso = (ms) => new Date(ms).toISOString();
 
 let ai;
+let search;
 before(async () => {
+  mkdirSync(dataDir, { recursive: true });
   ai = await startAiService({ port: 18432, host: '127.0.0.1' });
+  search = await startSearchService({ port: 18431, host: '127.0.0.1' });
 });
-after(() => ai?.close());
+after(async () => {
+  await ai?.close();
+  await search?.close();
+});
 
 async function closeHost(host) {
   await host.closeWindow();
@@ -119,4 +126,25 @@ test('a solve, notes and the key survive a restart: progress in the store file, 
   } finally {
     await closeHost(host);
   }
+});
+
+test('a search the web view may not make goes once through the host proxy, and adds a question', async () => {
+  writeFileSync(storeFile, '{}');
+  search.behave({ mode: 'ok', cors: false });
+  const before = search.requests.length;
+  const host = await HostSession.start();
+  try {
+    await goTo(host, '/leetcode/tracker/add/');
+    await host.type('input[aria-label="Search LeetCode problems"]', 'palindrome');
+    await waitForText(host, 'Palindrome Number');
+    const seen = search.requests.slice(before).filter((r) => r.search === 'palindrome');
+    assert.equal(seen.length, 2, 'the web view first, then the host, once');
+    assert.equal(seen[1].origin, 'mirevo://localhost', 'the proxy sends the app origin');
+    await clickText(host, 'button', 'Add');
+    await waitForText(host, '✓ Added');
+  } finally {
+    await closeHost(host);
+  }
+  const custom = JSON.parse(readFileSync(storeFile, 'utf8'))['lc-custom-questions'];
+  assert.deepEqual(custom.map((q) => [q.id, q.title]), [[9, 'Palindrome Number']]);
 });

@@ -50,6 +50,7 @@ export class HostSession {
       },
     });
     session.id = value.sessionId;
+    await session.cmd('POST', '/timeouts', { script: 600_000 });
     return session;
   }
 

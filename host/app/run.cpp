@@ -11,6 +11,8 @@
 #include "bridge/host_context.hpp"
 #include "bridge/ipc_transport.hpp"
 #include "bridge/router.hpp"
+#include "build_info.hpp"
+#include "http/http_proxy.hpp"
 #include "platform/desktop.hpp"
 #include "platform/keyring.hpp"
 #include "protocol/app_protocol.hpp"
@@ -80,6 +82,11 @@ int run(std::span<const std::string> args) {
   store::StoreService store_service(context);
   router.add_group("store", [&store_service](bridge::Call call, bridge::Responder respond) {
     store_service.handle(std::move(call), std::move(respond));
+  });
+  auto http = http::HttpProxy::create(context, std::string(build_info::kProblemSearchBase) + "/*");
+  if (!http) return fatal(http.error());
+  router.add_group("http", [&proxy = **http](bridge::Call call, bridge::Responder respond) {
+    proxy.handle(std::move(call), std::move(respond));
   });
   const auto keyring = platform::make_secret_service_keyring();
   store::AiKeyCommands ai_key(context, *keyring, config.identifier);
