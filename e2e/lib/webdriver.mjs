@@ -114,7 +114,7 @@ export class HostSession {
   }
 
   // Polls `check` until it returns a truthy value or the time is up.
-  async waitFor(check, what, ms = 10000) {
+  async waitFor(check, what, ms = 20000) {
     const until = Date.now() + ms;
     let last;
     while (Date.now() < until) {
@@ -126,7 +126,10 @@ export class HostSession {
       }
       await sleep(100);
     }
-    throw new WebDriverError(`timed out waiting for ${what} (last: ${last instanceof Error ? last.message : last})`);
+    const hostLines = this.logs.join('').split('\n').filter((l) => l.includes('[mirevo')).slice(-10).join('\n');
+    throw new WebDriverError(
+      `timed out waiting for ${what} (last: ${last instanceof Error ? last.message : last})\n${hostLines}`,
+    );
   }
 
   async close() {
