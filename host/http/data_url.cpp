@@ -1,5 +1,9 @@
 #include "http/data_url.hpp"
 
+#include <cctype>
+
+#include "protocol/percent_decode.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -23,26 +27,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 int base64_value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -178,7 +162,7 @@ std::expected<DataUrl, std::string> decode_data_url(std::string_view url) {
   const std::size_t comma = rest.find(',');
   if (comma == std::string_view::npos) return std::unexpected("failed to process data url");
   std::string mime_type(strip(rest.substr(0, comma), kAsciiWhitespace));
-  std::string body = percent_decode(rest.substr(comma + 1));
+  std::string body = percent_decode_bytes(rest.substr(comma + 1));
 
   // ";base64", with any spaces before "base64", marks a base64 body.
   const std::string lowered = lower(mime_type);

@@ -1,5 +1,7 @@
 #include "http/url_pattern.hpp"
 
+#include "protocol/percent_decode.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -633,31 +635,12 @@ std::expected<std::string, std::string> canonical_userinfo(std::string_view valu
   return percent_encode(value, in_userinfo_set);
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 // Host names are compared as ASCII; a pattern with an international name must give it in
 // its ASCII (punycode) form.
 std::expected<std::string, std::string> canonical_hostname(std::string_view value) {
   if (value.empty()) return std::string();
-  const std::string decoded = percent_decode(value);
+  const std::string decoded = percent_decode_bytes(value);
   for (char raw : decoded) {
     const auto c = static_cast<unsigned char>(raw);
     if (c >= 0x80) return std::unexpected("host name \"" + std::string(value) + "\" is not ASCII");
@@ -670,7 +653,7 @@ std::expected<std::string, std::string> canonical_hostname(std::string_view valu
 
 std::expected<std::string, std::string> canonical_ipv6(std::string_view value) {
   for (char c : value) {
-    if (hex_value(c) < 0 && c != ':' && c != '.' && c != '[' && c != ']') {
+    if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.' && c != '[' && c != ']') {
       return std::unexpected("invalid IPv6 host name \"" + std::string(value) + "\"");
     }
   }
