@@ -3,6 +3,8 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { test } from 'node:test';
 
@@ -71,4 +73,24 @@ test('a second launch hands over to the running host and exits 0; SIGTERM quits 
   }
   const [code] = await exited;
   assert.equal(code, 0, stderr);
+});
+
+test('fatal start-up failures exit 101 with one line on standard error', async () => {
+  const run = async (args, env) => {
+    const child = spawn(hostBinary, args, { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ...env } });
+    let stderr = '';
+    child.stderr.on('data', (d) => (stderr += d));
+    const [code] = await once(child, 'exit');
+    return { code, stderr: stderr.trim() };
+  };
+  const badArg = await run(['--bogus'], {});
+  assert.equal(badArg.code, 101);
+  assert.equal(badArg.stderr, 'the generated application context failed during creation: unknown argument: --bogus');
+
+  // A cache folder that cannot be created: its parent is a file.
+  const blocker = join(process.env.MIREVO_SCRATCH, 'not-a-folder');
+  writeFileSync(blocker, '');
+  const noCache = await run([], { XDG_CACHE_HOME: blocker });
+  assert.equal(noCache.code, 101);
+  assert.match(noCache.stderr, /^[^\n]*http[^\n]*$/);
 });
