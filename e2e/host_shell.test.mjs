@@ -41,6 +41,18 @@ test('opens the dashboard in a 900 x 700 window titled Mirevo and serves routes 
       hasFirstPaint: true,
     });
 
+    // The framed page paints with its own fonts and its running sky.
+    const looks = await host.execute(`
+      await document.fonts.ready;
+      const sky = [...document.querySelectorAll('canvas')][0];
+      const pixels = sky.getContext('2d').getImageData(0, 0, sky.width, sky.height).data;
+      let lit = 0;
+      for (let i = 3; i < pixels.length; i += 4) if (pixels[i] > 0) lit++;
+      return { geist: document.fonts.check('16px Geist'), family: getComputedStyle(document.body).fontFamily, lit };`);
+    assert.ok(looks.geist, 'the Geist face is loaded');
+    assert.match(looks.family, /Geist/);
+    assert.ok(looks.lit > 100, `the sky canvas is drawn (${looks.lit} lit pixels)`);
+
     const dashboardText = await host.text('main');
     await host.navigate(`${appOrigin}/leetcode/tracker`);
     assert.equal(await host.text('main'), dashboardText);

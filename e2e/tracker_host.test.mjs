@@ -147,4 +147,13 @@ test('a search the web view may not make goes once through the host proxy, and a
   }
   const custom = JSON.parse(readFileSync(storeFile, 'utf8'))['lc-custom-questions'];
   assert.deepEqual(custom.map((q) => [q.id, q.title]), [[9, 'Palindrome Number']]);
+
+  const again = await HostSession.start();
+  try {
+    await goTo(again, '/leetcode/tracker/questions/detail/?id=9');
+    await waitForText(again, 'Palindrome Number');
+    await waitForText(again, 'Mark Solved');
+  } finally {
+    await closeHost(again);
+  }
 });
