@@ -1,5 +1,6 @@
 // A small W3C WebDriver client for WebKitWebDriver driving the real host binary.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
@@ -19,6 +20,21 @@ export async function freePort() {
 }
 
 export class WebDriverError extends Error {}
+
+function hostChildOf(driverPid) {
+  const out = execFileSync('ps', ['-o', 'pid=,args=', '--ppid', String(driverPid)], { encoding: 'utf8' });
+  const line = out.split('\n').find((l) => l.includes(hostBinary));
+  return line ? Number(line.trim().split(/\s+/)[0]) : null;
+}
+
+// A zombie counts as gone: it has exited and only waits for its parent.
+function alive(pid) {
+  try {
+    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+}
 
 // One driver process and one session with the host. `close()` ends both.
 export class HostSession {
@@ -50,6 +66,7 @@ export class HostSession {
       },
     });
     session.id = value.sessionId;
+    session.hostPid = hostChildOf(driver.pid);
     await session.cmd('POST', '/timeouts', { script: 600_000 });
     return session;
   }
@@ -132,12 +149,15 @@ export class HostSession {
     );
   }
 
+  // Ends the session and waits until the host process has gone: a host still exiting
+  // would take the next launch for a second instance and swallow it.
   async close() {
     try {
       if (this.id) await this.request('DELETE', `/session/${this.id}`);
     } catch {
       // the host may already have gone
     }
+    for (let i = 0; this.hostPid && alive(this.hostPid) && i < 300; i++) await sleep(100);
     this.driver.kill('SIGTERM');
   }
 }
