@@ -18,6 +18,7 @@ export async function waitForText(host, text, ms = 10000) {
 
 // Moves inside the document, as a link click would.
 export async function goTo(host, path) {
+  await host.waitFor(() => host.execute('return document.documentElement.dataset.ready === "true";'), 'the page to take over');
   await host.execute(`
     const a = document.createElement('a');
     a.href = ${JSON.stringify(path)};
@@ -25,4 +26,5 @@ export async function goTo(host, path) {
     a.click();
     a.remove();`);
   await host.waitFor(async () => (await host.url()).endsWith(path), `the route ${path}`);
+  await host.waitFor(() => host.execute('return document.documentElement.dataset.ready === "true";'), 'the new page');
 }

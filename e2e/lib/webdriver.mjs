@@ -144,8 +144,17 @@ export class HostSession {
       await sleep(100);
     }
     const hostLines = this.logs.join('').split('\n').filter((l) => l.includes('[mirevo')).slice(-10).join('\n');
+    let page = '';
+    try {
+      page = await this.cmd('POST', '/execute/sync', {
+        script: 'return location.href + " | " + document.readyState + " | " + document.body.innerText.slice(0, 300);',
+        args: [],
+      });
+    } catch (e) {
+      page = `(page unreadable: ${e.message})`;
+    }
     throw new WebDriverError(
-      `timed out waiting for ${what} (last: ${last instanceof Error ? last.message : last})\n${hostLines}`,
+      `timed out waiting for ${what} (last: ${last instanceof Error ? last.message : last})\npage: ${page}\n${hostLines}`,
     );
   }
 

@@ -11,5 +11,7 @@ if (route) {
   void route.load().then((module) => {
     hydrate(<App url={currentUrl()} page={module.default} />, document.body);
     startRouter();
+    // Lets automation know that in-document moves now work.
+    document.documentElement.dataset.ready = 'true';
   });
 }
