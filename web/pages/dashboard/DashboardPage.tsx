@@ -1,7 +1,7 @@
 // The start page: what is due today, counters, and the latest first solves.
-import { useEffect, useState } from 'preact/hooks';
 import { CATALOGUE, getAllProgress, type ProgressMap, type Question } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
+import { useLoaded } from '../shared/useLoaded';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
 import { dueToday, recentlySolved, solvedCount } from './dashboardLists';
@@ -27,21 +27,8 @@ function Rows({ questions, progress }: { questions: Question[]; progress: Progre
 }
 
 export default function DashboardPage() {
-  const [progress, setProgress] = useState<ProgressMap>({});
-
-  useEffect(() => {
-    let shown = true;
-    getAllProgress().then(
-      (map) => {
-        if (shown) setProgress(map);
-      },
-      // A failed read leaves the page as it first showed itself, without a message.
-      () => {},
-    );
-    return () => {
-      shown = false;
-    };
-  }, []);
+  // A failed read leaves the page as it first showed itself, without a message.
+  const progress = useLoaded<ProgressMap>(getAllProgress, {});
 
   const solved = solvedCount(progress);
   const due = dueToday(CATALOGUE, progress);

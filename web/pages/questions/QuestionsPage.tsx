@@ -4,6 +4,7 @@ import { getAllProgress, getCustomQuestions, trackedQuestions, type ProgressMap,
 import { PageHeading } from '../shared/PageHeading';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
+import { useLoaded } from '../shared/useLoaded';
 import { categoryList } from './categoryList';
 import { FIRST_WINDOW, grownWindow, windowLimit } from './listWindow';
 import { shownQuestions, type DifficultyChoice, type StatusChoice } from './questionFilter';
@@ -17,34 +18,15 @@ const STATUSES: readonly { label: string; value: StatusChoice }[] = [
 ];
 
 export default function QuestionsPage() {
-  const [progress, setProgress] = useState<ProgressMap>({});
-  const [custom, setCustom] = useState<Question[]>([]);
+  // The two reads are independent; a failed one leaves its part as it started, silently.
+  const progress = useLoaded<ProgressMap>(getAllProgress, {});
+  const custom = useLoaded<Question[]>(getCustomQuestions, []);
   const [text, setText] = useState('');
   const [difficulty, setDifficulty] = useState<DifficultyChoice>('All');
   const [status, setStatus] = useState<StatusChoice>('all');
   const [category, setCategory] = useState('All');
   const [listWindow, setListWindow] = useState(FIRST_WINDOW);
   const listEnd = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    let shown = true;
-    // The two reads are independent; a failed one leaves its part as it started, silently.
-    getAllProgress().then(
-      (map) => {
-        if (shown) setProgress(map);
-      },
-      () => {},
-    );
-    getCustomQuestions().then(
-      (list) => {
-        if (shown) setCustom(list);
-      },
-      () => {},
-    );
-    return () => {
-      shown = false;
-    };
-  }, []);
 
   const tracked = useMemo(() => trackedQuestions(custom), [custom]);
   const categories = useMemo(() => categoryList(tracked), [tracked]);
