@@ -96,6 +96,10 @@ test('glass panels learn where the pointer is, and keep it while the page scroll
   const panel = page.locator('.glass').first();
   const defaults = await panel.evaluate((el) => getComputedStyle(el).getPropertyValue('--mouse-x').trim());
   expect(defaults).toBe('50%');
+  // The glow layer draws at the panel's values, though they are kept from inheriting.
+  const glowLayer = () => panel.evaluate((el) => getComputedStyle(el, '::after').backgroundImage);
+  // Centred, which the browser writes without a position.
+  expect(await glowLayer()).toMatch(/^radial-gradient\(200px(?: at 50% 50%)?, /);
   const box = (await panel.boundingBox())!;
   const [x, y] = [Math.round(box.x) + 30, Math.round(box.y) + 12];
   await page.mouse.move(x, y);
@@ -103,6 +107,10 @@ test('glass panels learn where the pointer is, and keep it while the page scroll
     panel.evaluate((el) => [el.style.getPropertyValue('--mouse-x'), el.style.getPropertyValue('--mouse-y')]);
   const expected = [`${x - box.x}px`, `${y - box.y}px`];
   expect(await glow()).toEqual(expected);
+  const at = /^radial-gradient\(200px at ([\d.]+)px ([\d.]+)px, /.exec(await glowLayer());
+  expect(at).not.toBeNull();
+  expect(Number(at![1])).toBeCloseTo(x - box.x, 2);
+  expect(Number(at![2])).toBeCloseTo(y - box.y, 2);
   await page.evaluate(() => window.scrollBy(0, 200));
   await page.clock.runFor(5 * FRAME_MS);
   expect(await glow()).toEqual(expected);

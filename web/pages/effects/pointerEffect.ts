@@ -7,11 +7,14 @@ const SPOTLIGHT_RADIUS = 80;
 
 /** Sets each glass panel's glow centre to the pointer, relative to the panel's box. */
 function aimGlassGlow(x: number, y: number): void {
-  for (const panel of document.querySelectorAll<HTMLElement>('.glass')) {
-    const box = panel.getBoundingClientRect();
-    panel.style.setProperty('--mouse-x', `${x - box.left}px`);
-    panel.style.setProperty('--mouse-y', `${y - box.top}px`);
-  }
+  // Every box is measured before any panel is written to: a write between two measurements
+  // would make the browser lay the page out again once per panel.
+  const panels = [...document.querySelectorAll<HTMLElement>('.glass')];
+  const boxes = panels.map((panel) => panel.getBoundingClientRect());
+  panels.forEach((panel, i) => {
+    panel.style.setProperty('--mouse-x', `${x - boxes[i].left}px`);
+    panel.style.setProperty('--mouse-y', `${y - boxes[i].top}px`);
+  });
 }
 
 function drawParticle(ctx: CanvasRenderingContext2D, p: TrailParticle): void {

@@ -1,0 +1,75 @@
+// Animation frame times in the real host window (test build under WebDriver) while the X
+// pointer sweeps across each framed page. Prints figures; it passes or fails nothing.
+//   node bench/host-frames.mjs [--seconds 5]   (inside scripts/with-session)
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { HostSession } from '../e2e/lib/webdriver.mjs';
+import { goTo } from '../e2e/lib/page.mjs';
+import { findWindows } from '../e2e/lib/x11.mjs';
+
+const run = promisify(execFile);
+const PAGES = [
+  ['showcase', '/leetcode/'],
+  ['dashboard', '/leetcode/tracker/'],
+  ['questions', '/leetcode/tracker/questions/'],
+  ['detail', '/leetcode/tracker/questions/detail/?id=1'],
+  ['settings', '/leetcode/tracker/settings/'],
+];
+const DROPPED_MS = 25;
+
+const secondsArg = process.argv.indexOf('--seconds');
+const seconds = secondsArg > 0 ? Number(process.argv[secondsArg + 1]) : 5;
+if (!(seconds > 0)) throw new Error('--seconds takes a positive number');
+
+/** One xdotool call that moves the pointer in a figure of eight inside the window. */
+async function sweep(windowId, width, height) {
+  const steps = Math.round((seconds * 1000) / 8);
+  const args = [];
+  for (let step = 0; step < steps; step++) {
+    const a = step / 40;
+    const x = Math.round(width / 2 + (width / 2 - 40) * Math.sin(a));
+    const y = Math.round(height / 2 + (height / 2 - 40) * Math.sin(2 * a) * 0.9);
+    args.push('mousemove', '--window', windowId, String(x), String(y), 'sleep', '0.008');
+  }
+  await run('xdotool', args, { maxBuffer: 1 << 20 });
+}
+
+function stats(intervals) {
+  const sorted = [...intervals].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return {
+    frames: intervals.length,
+    median: at(0.5),
+    p95: at(0.95),
+    max: sorted.at(-1),
+    dropped: intervals.filter((ms) => ms > DROPPED_MS).length,
+  };
+}
+
+const host = await HostSession.start();
+try {
+  await host.waitFor(async () => (await findWindows('Mirevo')).length > 0, 'the window');
+  const [windowId] = await findWindows('Mirevo');
+  console.log(`frame intervals in the host window with a moving pointer, ${seconds} s per page`);
+  console.log(`page          frames  median(ms)  p95(ms)  max(ms)  over ${DROPPED_MS} ms`);
+  for (const [name, path] of PAGES) {
+    await goTo(host, path);
+    await host.execute(`
+      const times = [];
+      const tick = (t) => { times.push(t); window.__frameBench && requestAnimationFrame(tick); };
+      window.__frameBench = times;
+      requestAnimationFrame(tick);`);
+    await new Promise((done) => setTimeout(done, 500));
+    await host.execute('window.__frameBench.splice(0);');
+    const size = await host.execute('return [window.innerWidth, window.innerHeight];');
+    await sweep(windowId, size[0], size[1]);
+    const times = await host.execute('const t = window.__frameBench.splice(0); window.__frameBench = null; return t;');
+    const r = stats(times.slice(1).map((t, i) => t - times[i]));
+    console.log(
+      `${name.padEnd(12)}  ${String(r.frames).padStart(6)}  ${r.median.toFixed(1).padStart(10)}` +
+        `  ${r.p95.toFixed(1).padStart(7)}  ${r.max.toFixed(1).padStart(7)}  ${String(r.dropped).padStart(10)}`,
+    );
+  }
+} finally {
+  await host.close();
+}

@@ -1,0 +1,126 @@
+// Animation frame times with a moving pointer: the interval between animation frames while
+// the pointer sweeps across each framed page, in Debian's Chromium against the export served
+// on 127.0.0.1. Prints figures; it passes or fails nothing.
+//   node bench/web/frame-times.mjs [--dir web/dist-test] [--seconds 5] [--headed] [--no-blur]
+// --headed draws into a real X display (run it under xvfb-run); --no-blur takes the glass
+// panels' backdrop blur away, to show what the blur costs.
+import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const webDir = fileURLToPath(new URL('../../web/', import.meta.url));
+const require = createRequire(webDir + 'package.json');
+const { chromium } = require('playwright-core');
+const { startPreview } = await import(pathToFileURL(webDir + 'scripts/preview.mjs').href);
+
+const BASE_ARGS = [
+  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--password-store=basic', '--test-type',
+];
+const PAGES = [
+  ['showcase', '/leetcode/'],
+  ['dashboard', '/leetcode/tracker/'],
+  ['questions', '/leetcode/tracker/questions/'],
+  ['detail', '/leetcode/tracker/questions/detail/?id=1'],
+  ['settings', '/leetcode/tracker/settings/'],
+  ['tic-tac-toe', '/tictactoe.html'],
+];
+const VIEWPORT = { width: 900, height: 700 };
+// A 60 Hz display gives 16.7 ms; a frame is counted dropped when its interval is longer than
+// one and a half of those.
+const DROPPED_MS = 25;
+
+function parseArgs(argv) {
+  const options = { dir: resolve(webDir, 'dist-test'), seconds: 5, headed: false, blur: true };
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === '--dir' && argv[i + 1]) options.dir = resolve(argv[++i]);
+    else if (argv[i] === '--seconds' && argv[i + 1]) options.seconds = Number(argv[++i]);
+    else if (argv[i] === '--headed') options.headed = true;
+    else if (argv[i] === '--no-blur') options.blur = false;
+    else throw new Error(`unknown argument: ${argv[i]}`);
+  }
+  if (!(options.seconds > 0)) throw new Error('--seconds takes a positive number');
+  if (!existsSync(options.dir)) throw new Error(`no export at ${options.dir}; run npm run build:test in web/ first`);
+  if (options.headed && !process.env.DISPLAY) throw new Error('--headed needs an X display; run it under xvfb-run');
+  return options;
+}
+
+// In the page: the time of every animation frame, kept until asked for.
+function installRecorder() {
+  const times = [];
+  const tick = (t) => {
+    times.push(t);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  window.__frameTimes = { take: () => times.splice(0) };
+}
+
+/** Sweeps the pointer in a figure of eight for `seconds`, one move every 8 ms at most. */
+async function sweep(page, seconds) {
+  const end = Date.now() + seconds * 1000;
+  const { width, height } = VIEWPORT;
+  let moves = 0;
+  for (let step = 0; Date.now() < end; step++) {
+    const a = step / 40;
+    const x = width / 2 + (width / 2 - 40) * Math.sin(a);
+    const y = height / 2 + (height / 2 - 40) * Math.sin(2 * a) * 0.9;
+    const started = Date.now();
+    await page.mouse.move(x, y);
+    moves += 1;
+    const spent = Date.now() - started;
+    if (spent < 8) await new Promise((done) => setTimeout(done, 8 - spent));
+  }
+  return moves;
+}
+
+function stats(intervals) {
+  const sorted = [...intervals].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  const dropped = intervals.filter((ms) => ms > DROPPED_MS).length;
+  return { frames: intervals.length, median: at(0.5), p95: at(0.95), max: sorted.at(-1), dropped };
+}
+
+async function measure(browser, baseUrl, path, options) {
+  const page = await browser.newPage({ viewport: VIEWPORT });
+  await page.addInitScript(installRecorder);
+  if (!options.blur) {
+    await page.addInitScript(() => {
+      const style = document.createElement('style');
+      style.textContent = '*{-webkit-backdrop-filter:none!important;backdrop-filter:none!important}';
+      document.addEventListener('DOMContentLoaded', () => document.head.append(style));
+    });
+  }
+  await page.goto(baseUrl + path);
+  await page.waitForLoadState('load');
+  await page.waitForTimeout(1000);
+  await page.evaluate(() => window.__frameTimes.take());
+  const moves = await sweep(page, options.seconds);
+  const times = await page.evaluate(() => window.__frameTimes.take());
+  await page.close();
+  const intervals = times.slice(1).map((t, i) => t - times[i]);
+  return { moves, ...stats(intervals) };
+}
+
+const options = parseArgs(process.argv.slice(2));
+const server = await startPreview({ dir: options.dir, port: 0 });
+const baseUrl = `http://127.0.0.1:${server.address().port}`;
+const args = options.headed ? BASE_ARGS : ['--headless', ...BASE_ARGS];
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args, headless: !options.headed });
+try {
+  const mode = `${options.headed ? 'headed (X display)' : 'headless'}, ${options.blur ? 'with' : 'without'} glass blur`;
+  console.log(`frame intervals with a moving pointer, ${VIEWPORT.width}x${VIEWPORT.height}, ${options.seconds} s per page, ${mode}`);
+  console.log(`page          moves  frames  median(ms)  p95(ms)  max(ms)  over ${DROPPED_MS} ms`);
+  for (const [name, path] of PAGES) {
+    const r = await measure(browser, baseUrl, path, options);
+    console.log(
+      `${name.padEnd(12)}  ${String(r.moves).padStart(5)}  ${String(r.frames).padStart(6)}` +
+        `  ${r.median.toFixed(1).padStart(10)}  ${r.p95.toFixed(1).padStart(7)}  ${r.max.toFixed(1).padStart(7)}` +
+        `  ${String(r.dropped).padStart(10)}`,
+    );
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
