@@ -68,7 +68,12 @@ test('the dashboard and the list read the store file', async () => {
     assert.equal(seen, want);
     await goTo(host, '/leetcode/tracker/questions/');
     await waitForText(host, '150 of 150 questions');
-    await waitForText(host, 'Custom Problem');
+    // The custom question is the last row, out of view, where rows skip rendering and so
+    // have no inner text: its title is read from the document instead.
+    await host.waitFor(
+      () => host.execute(`return [...document.querySelectorAll('.question-row-title')].some((t) => t.textContent === 'Custom Problem');`),
+      'the custom question among the rows',
+    );
   } finally {
     await closeHost(host);
   }
