@@ -1,6 +1,9 @@
 // Animation frame times in the real host window (test build under WebDriver) while the X
 // pointer sweeps across each framed page. Prints figures; it passes or fails nothing.
 //   node bench/host-frames.mjs [--seconds 5]   (inside scripts/with-session)
+// scripts/with-session turns WebKit's GPU-process renderer off, so the page is painted in
+// software without compositing (and without backdrop blur); WEBKIT_DISABLE_DMABUF_RENDERER=0
+// keeps it on, as for a user without a GPU: composited, blur included, through software GL.
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { HostSession } from '../e2e/lib/webdriver.mjs';
@@ -50,7 +53,10 @@ const host = await HostSession.start();
 try {
   await host.waitFor(async () => (await findWindows('Mirevo')).length > 0, 'the window');
   const [windowId] = await findWindows('Mirevo');
-  console.log(`frame intervals in the host window with a moving pointer, ${seconds} s per page`);
+  const mode = process.env.WEBKIT_DISABLE_DMABUF_RENDERER === '0'
+    ? 'composited through software GL, with glass blur'
+    : 'painted in software, without compositing or glass blur';
+  console.log(`frame intervals in the host window with a moving pointer, ${seconds} s per page, ${mode}`);
   console.log(`page          frames  median(ms)  p95(ms)  max(ms)  over ${DROPPED_MS} ms`);
   for (const [name, path] of PAGES) {
     await goTo(host, path);
