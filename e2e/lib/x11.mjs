@@ -18,3 +18,13 @@ export async function windowSize(id) {
   const get = (k) => Number(/^(\w+)=(\d+)$/m.exec(stdout.split('\n').find((l) => l.startsWith(k + '=')))[2]);
   return { width: get('WIDTH'), height: get('HEIGHT') };
 }
+
+/** Darkest and brightest grey level (0 to 1) of a rectangle of the window, as drawn on screen. */
+export async function greyRange(id, { x, y, width, height }) {
+  const { stdout } = await run('import', [
+    '-window', id, '-crop', `${width}x${height}+${x}+${y}`, '+repage', '-colorspace', 'Gray',
+    '-format', '%[fx:minima] %[fx:maxima]', 'info:',
+  ]);
+  const [min, max] = stdout.trim().split(/\s+/).map(Number);
+  return { min, max };
+}
