@@ -9,6 +9,7 @@ import { promisify } from 'node:util';
 import { HostSession } from '../e2e/lib/webdriver.mjs';
 import { goTo } from '../e2e/lib/page.mjs';
 import { findWindows } from '../e2e/lib/x11.mjs';
+import { DROPPED_MS, figureEight, frameStats } from './lib/frames.mjs';
 
 const run = promisify(execFile);
 const PAGES = [
@@ -18,7 +19,6 @@ const PAGES = [
   ['detail', '/leetcode/tracker/questions/detail/?id=1'],
   ['settings', '/leetcode/tracker/settings/'],
 ];
-const DROPPED_MS = 25;
 
 const secondsArg = process.argv.indexOf('--seconds');
 const seconds = secondsArg > 0 ? Number(process.argv[secondsArg + 1]) : 5;
@@ -29,24 +29,10 @@ async function sweep(windowId, width, height) {
   const steps = Math.round((seconds * 1000) / 8);
   const args = [];
   for (let step = 0; step < steps; step++) {
-    const a = step / 40;
-    const x = Math.round(width / 2 + (width / 2 - 40) * Math.sin(a));
-    const y = Math.round(height / 2 + (height / 2 - 40) * Math.sin(2 * a) * 0.9);
+    const [x, y] = figureEight(step, width, height).map(Math.round);
     args.push('mousemove', '--window', windowId, String(x), String(y), 'sleep', '0.008');
   }
   await run('xdotool', args, { maxBuffer: 1 << 20 });
-}
-
-function stats(intervals) {
-  const sorted = [...intervals].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return {
-    frames: intervals.length,
-    median: at(0.5),
-    p95: at(0.95),
-    max: sorted.at(-1),
-    dropped: intervals.filter((ms) => ms > DROPPED_MS).length,
-  };
 }
 
 const host = await HostSession.start();
@@ -70,7 +56,7 @@ try {
     const size = await host.execute('return [window.innerWidth, window.innerHeight];');
     await sweep(windowId, size[0], size[1]);
     const times = await host.execute('const t = window.__frameBench.splice(0); window.__frameBench = null; return t;');
-    const r = stats(times.slice(1).map((t, i) => t - times[i]));
+    const r = frameStats(times.slice(1).map((t, i) => t - times[i]));
     console.log(
       `${name.padEnd(12)}  ${String(r.frames).padStart(6)}  ${r.median.toFixed(1).padStart(10)}` +
         `  ${r.p95.toFixed(1).padStart(7)}  ${r.max.toFixed(1).padStart(7)}  ${String(r.dropped).padStart(10)}`,

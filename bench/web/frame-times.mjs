@@ -8,6 +8,7 @@ import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { DROPPED_MS, figureEight, frameStats } from '../lib/frames.mjs';
 
 const webDir = fileURLToPath(new URL('../../web/', import.meta.url));
 const require = createRequire(webDir + 'package.json');
@@ -27,9 +28,6 @@ const PAGES = [
   ['tic-tac-toe', '/tictactoe.html'],
 ];
 const VIEWPORT = { width: 900, height: 700 };
-// A 60 Hz display gives 16.7 ms; a frame is counted dropped when its interval is longer than
-// one and a half of those.
-const DROPPED_MS = 25;
 
 function parseArgs(argv) {
   const options = { dir: resolve(webDir, 'dist-test'), seconds: 5, headed: false, blur: true };
@@ -60,12 +58,9 @@ function installRecorder() {
 /** Sweeps the pointer in a figure of eight for `seconds`, one move every 8 ms at most. */
 async function sweep(page, seconds) {
   const end = Date.now() + seconds * 1000;
-  const { width, height } = VIEWPORT;
   let moves = 0;
   for (let step = 0; Date.now() < end; step++) {
-    const a = step / 40;
-    const x = width / 2 + (width / 2 - 40) * Math.sin(a);
-    const y = height / 2 + (height / 2 - 40) * Math.sin(2 * a) * 0.9;
+    const [x, y] = figureEight(step, VIEWPORT.width, VIEWPORT.height);
     const started = Date.now();
     await page.mouse.move(x, y);
     moves += 1;
@@ -73,13 +68,6 @@ async function sweep(page, seconds) {
     if (spent < 8) await new Promise((done) => setTimeout(done, 8 - spent));
   }
   return moves;
-}
-
-function stats(intervals) {
-  const sorted = [...intervals].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  const dropped = intervals.filter((ms) => ms > DROPPED_MS).length;
-  return { frames: intervals.length, median: at(0.5), p95: at(0.95), max: sorted.at(-1), dropped };
 }
 
 async function measure(browser, baseUrl, path, options) {
@@ -100,7 +88,7 @@ async function measure(browser, baseUrl, path, options) {
   const times = await page.evaluate(() => window.__frameTimes.take());
   await page.close();
   const intervals = times.slice(1).map((t, i) => t - times[i]);
-  return { moves, ...stats(intervals) };
+  return { moves, ...frameStats(intervals) };
 }
 
 const options = parseArgs(process.argv.slice(2));
