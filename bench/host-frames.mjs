@@ -9,16 +9,9 @@ import { promisify } from 'node:util';
 import { HostSession } from '../e2e/lib/webdriver.mjs';
 import { goTo } from '../e2e/lib/page.mjs';
 import { findWindows } from '../e2e/lib/x11.mjs';
-import { DROPPED_MS, figureEight, frameStats } from './lib/frames.mjs';
+import { DROPPED_MS, FRAMED_PAGES, figureEight, frameStats } from './lib/frames.mjs';
 
 const run = promisify(execFile);
-const PAGES = [
-  ['showcase', '/leetcode/'],
-  ['dashboard', '/leetcode/tracker/'],
-  ['questions', '/leetcode/tracker/questions/'],
-  ['detail', '/leetcode/tracker/questions/detail/?id=1'],
-  ['settings', '/leetcode/tracker/settings/'],
-];
 
 const secondsArg = process.argv.indexOf('--seconds');
 const seconds = secondsArg > 0 ? Number(process.argv[secondsArg + 1]) : 5;
@@ -44,7 +37,7 @@ try {
     : 'painted in software, without compositing or glass blur';
   console.log(`frame intervals in the host window with a moving pointer, ${seconds} s per page, ${mode}`);
   console.log(`page          frames  median(ms)  p95(ms)  max(ms)  over ${DROPPED_MS} ms`);
-  for (const [name, path] of PAGES) {
+  for (const [name, path] of FRAMED_PAGES) {
     await goTo(host, path);
     await host.execute(`
       const times = [];

@@ -1,6 +1,15 @@
 // What both frame-time benchmarks share: the pointer's path and the figures taken from the
 // intervals between animation frames.
 
+/** The framed pages, by name and route. */
+export const FRAMED_PAGES = [
+  ['showcase', '/leetcode/'],
+  ['dashboard', '/leetcode/tracker/'],
+  ['questions', '/leetcode/tracker/questions/'],
+  ['detail', '/leetcode/tracker/questions/detail/?id=1'],
+  ['settings', '/leetcode/tracker/settings/'],
+];
+
 // A 60 Hz display gives 16.7 ms; an interval longer than one and a half of those counts as a
 // dropped frame.
 export const DROPPED_MS = 25;

@@ -8,7 +8,7 @@ import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { DROPPED_MS, figureEight, frameStats } from '../lib/frames.mjs';
+import { DROPPED_MS, FRAMED_PAGES, figureEight, frameStats } from '../lib/frames.mjs';
 
 const webDir = fileURLToPath(new URL('../../web/', import.meta.url));
 const require = createRequire(webDir + 'package.json');
@@ -19,14 +19,8 @@ const BASE_ARGS = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--password-store=basic', '--test-type',
 ];
-const PAGES = [
-  ['showcase', '/leetcode/'],
-  ['dashboard', '/leetcode/tracker/'],
-  ['questions', '/leetcode/tracker/questions/'],
-  ['detail', '/leetcode/tracker/questions/detail/?id=1'],
-  ['settings', '/leetcode/tracker/settings/'],
-  ['tic-tac-toe', '/tictactoe.html'],
-];
+// Tic-tac-toe has neither sky nor glass: the reference for what the browser does unburdened.
+const PAGES = [...FRAMED_PAGES, ['tic-tac-toe', '/tictactoe.html']];
 const VIEWPORT = { width: 900, height: 700 };
 
 function parseArgs(argv) {
