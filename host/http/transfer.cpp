@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "http/utf8_check.hpp"
+#include "protocol/utf8.hpp"
 
 namespace mirevo::http {
 namespace {

@@ -19,7 +19,7 @@ void AiKeyCommands::handle_get(bridge::Call, bridge::Responder respond) {
     if (!key) return respond(fail("Could not read the AI key from the system keyring: " + key.error()));
     if (!*key) return respond(bridge::Reply(bridge::Json("")));
     // Another program may have put bytes there that no JSON text can carry.
-    if (to_valid_utf8(**key) != **key) {
+    if (utf8_error(**key)) {
       return respond(fail("Could not read the AI key from the system keyring: the stored key is not text"));
     }
     respond(bridge::Reply(bridge::Json(std::move(**key))));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "protocol/request_name.hpp"
 #include "protocol/utf8.hpp"
 
@@ -55,6 +57,17 @@ TEST(Utf8, ReplacesEachMaximalIllFormedSubpart) {
       {"a\x80z", "a\xEF\xBF\xBDz"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(to_valid_utf8(in), out);
+}
+
+TEST(Utf8, ErrorNamesTheFirstIllFormedSequence) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"plain \xF0\x9F\x98\x80", std::nullopt},
+      {"abc\x80", "invalid utf-8 sequence of 1 bytes from index 3"},
+      {"ab\xE2\x82z", "invalid utf-8 sequence of 2 bytes from index 2"},
+      {"a\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 1"},  // surrogate
+      {"abcde\xF0\x9F\x98", "incomplete utf-8 byte sequence from index 5"},
+  };
+  for (const auto& [in, error] : cases) EXPECT_EQ(utf8_error(in), error) << in;
 }
 
 }  // namespace
