@@ -1,7 +1,7 @@
 // Browser-mode search route of the preview server: GET /api/lc-search?q= asks the
 // problem-search service and answers with the mapped entries, or a non-success status.
 import { loadConfig } from '../load-config.mjs';
-import { mapSearchResults } from '../services/searchMapping.mjs';
+import { mapSearchResults, serviceSearchAddress } from '../services/searchMapping.mjs';
 
 const ROUTE = '/api/lc-search';
 // The public service sleeps when idle and can take most of a minute to wake up.
@@ -34,7 +34,7 @@ async function readCapped(response, maxBytes) {
 }
 
 async function searchService(serviceBase, query, timeoutMs, maxBytes) {
-  const address = `${serviceBase.replace(/\/+$/, '')}/problems?limit=20&search=${encodeURIComponent(query)}`;
+  const address = serviceSearchAddress(serviceBase, query);
   const signal = AbortSignal.timeout(timeoutMs);
   let response;
   try {

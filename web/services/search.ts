@@ -4,16 +4,11 @@
 import { hostPresent } from '../bridge';
 import { appConfig } from '../config';
 import type { Question } from '../tracker';
-import { mapSearchResults } from './searchMapping.mjs';
+import { mapSearchResults, serviceSearchAddress } from './searchMapping.mjs';
 
-export { mapSearchResults };
+export { mapSearchResults, serviceSearchAddress };
 
 const SEARCH_FAILED = 'Search failed';
-
-/** The service address for `query`, encoded as a URI component so "&" and "#" stay in it. */
-export function serviceSearchAddress(base: string, query: string): string {
-  return `${base.replace(/\/+$/, '')}/problems?limit=20&search=${encodeURIComponent(query)}`;
-}
 
 /** The browser-mode search route on the page's own origin. */
 export function searchRouteAddress(query: string): string {

@@ -1,7 +1,12 @@
-// Turns the problem-search service's answer into catalogue-shaped entries. Plain JS so the
-// page scripts and the browser-mode search route (Node, no TypeScript) share one mapping.
+// The problem-search service's address for a query, and its answer turned into catalogue-shaped
+// entries. Plain JS so the page scripts and the browser-mode search route (Node, no TypeScript)
+// share them.
 
 const MAX_ENTRIES = 20;
+
+export function serviceSearchAddress(base, query) {
+  return `${base.replace(/\/+$/, '')}/problems?limit=20&search=${encodeURIComponent(query)}`;
+}
 
 function leadingInteger(value) {
   if (typeof value === 'number') return Number.isSafeInteger(value) && value >= 0 ? value : null;
