@@ -2,9 +2,8 @@
 // point at loopback stand-ins; the route documents are written by scripts/build.mjs.
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
+import { CLIENT_ENTRY } from './client-entry.mjs';
 import { loadConfig } from './load-config.mjs';
-
-export const CLIENT_ENTRY = 'pages/app/client.tsx';
 
 export default defineConfig(({ mode }) => {
   const test = mode === 'test';

@@ -9,8 +9,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { build } from 'vite';
+import { CLIENT_ENTRY } from '../client-entry.mjs';
 
-const CLIENT_ENTRY = 'pages/app/client.tsx';
 const SERVER_ENTRY = 'pages/app/server.tsx';
 const LATIN_FONTS = ['geist-latin-wght-normal.woff2', 'geist-mono-latin-wght-normal.woff2'];
 const REQUIRED_FILES = ['manifest.json', 'favicon.ico', 'tictactoe.html'];
@@ -38,8 +38,7 @@ function chunkClosure(manifest, key, seen = new Set()) {
   return seen;
 }
 
-function assetsFor(route, manifest, shared) {
-  const entryChunks = chunkClosure(manifest, CLIENT_ENTRY);
+function assetsFor(route, manifest, shared, entryChunks) {
   const pageChunks = [...chunkClosure(manifest, route.module)].filter((key) => !entryChunks.has(key));
   return { ...shared, modulePreloads: pageChunks.map((key) => '/' + manifest[key].file) };
 }
@@ -102,12 +101,14 @@ async function prerender(outDir, renderModule) {
   const manifest = JSON.parse(await readFile(manifestPath, 'utf8'));
   const favicon = await readFile(join(outDir, 'favicon.ico'));
   const shared = sharedAssets(manifest, favicon);
+  // Every page loads the entry's chunks anyway; only the rest are preloaded per route.
+  const entryChunks = chunkClosure(manifest, CLIENT_ENTRY);
   const { ROUTES, renderRoute } = await import(pathToFileURL(renderModule).href);
 
   for (const route of ROUTES) {
     let html;
     try {
-      html = await renderRoute(route.path, assetsFor(route, manifest, shared));
+      html = await renderRoute(route.path, assetsFor(route, manifest, shared, entryChunks));
     } catch (error) {
       throw new Error(`route ${route.path} failed to render: ${error instanceof Error ? error.stack : error}`);
     }

@@ -1,0 +1,2 @@
+// Types of client-entry.mjs.
+export const CLIENT_ENTRY: string;
