@@ -1,23 +1,14 @@
 // The notes panel: saves 800 ms after the last change and shows "Saved ✓" for 1500 ms.
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { useFlash } from '../shared/useFlash';
 import { pendingNoteText, scheduleNoteSave } from './noteSaver';
 
 export const SAVED_INDICATOR_MS = 1500;
 
 export function NotesPanel({ questionId, storedNotes }: { questionId: number; storedNotes: string | undefined }) {
   const [text, setText] = useState('');
-  const [saved, setSaved] = useState(false);
+  const [saved, onSaved] = useFlash(SAVED_INDICATOR_MS);
   const typed = useRef(false);
-  const alive = useRef(true);
-  const indicatorTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-      clearTimeout(indicatorTimer.current);
-    };
-  }, []);
 
   useEffect(() => {
     // What the user typed here, or a save still waiting from an earlier visit, is newer
@@ -25,15 +16,6 @@ export function NotesPanel({ questionId, storedNotes }: { questionId: number; st
     if (storedNotes === undefined || typed.current) return;
     setText(pendingNoteText(questionId) ?? storedNotes);
   }, [questionId, storedNotes]);
-
-  function onSaved() {
-    if (!alive.current) return;
-    setSaved(true);
-    clearTimeout(indicatorTimer.current);
-    indicatorTimer.current = setTimeout(() => {
-      if (alive.current) setSaved(false);
-    }, SAVED_INDICATOR_MS);
-  }
 
   function onInput(event: Event) {
     const value = (event.currentTarget as HTMLTextAreaElement).value;

@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { appConfig } from '../../config';
 import { getSettings, saveSettings } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
+import { useFlash } from '../shared/useFlash';
 import './settings.css';
 
 export const SAVED_BUTTON_MS = 2000;
@@ -19,10 +20,9 @@ export const HOW_THE_AI_WORKS: readonly string[] = [
 export default function SettingsPage() {
   const [key, setKey] = useState('');
   const [visible, setVisible] = useState(false);
-  const [saved, setSaved] = useState(false);
+  const [saved, flashSaved] = useFlash(SAVED_BUTTON_MS);
   const typed = useRef(false);
   const alive = useRef(true);
-  const savedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
   useEffect(() => {
     alive.current = true;
@@ -35,7 +35,6 @@ export default function SettingsPage() {
     );
     return () => {
       alive.current = false;
-      clearTimeout(savedTimer.current);
     };
   }, []);
 
@@ -45,12 +44,7 @@ export default function SettingsPage() {
     } catch {
       return; // nothing is shown; the button keeps reading "Save Key"
     }
-    if (!alive.current) return;
-    setSaved(true);
-    clearTimeout(savedTimer.current);
-    savedTimer.current = setTimeout(() => {
-      if (alive.current) setSaved(false);
-    }, SAVED_BUTTON_MS);
+    flashSaved();
   }
 
   return (
