@@ -44,16 +44,26 @@ export function startSky(canvas: HTMLCanvasElement | null): () => void {
   let frame = 0;
   let pending = 0;
 
+  // The halo depends only on the window's width, so it is built again only when that changes.
+  let haloWidth = -1;
+  let halo: CanvasGradient | undefined;
+  const haloFor = (width: number, centre: { x: number; y: number }): CanvasGradient => {
+    if (!halo || width !== haloWidth) {
+      halo = ctx.createRadialGradient(centre.x, centre.y, HALO_INNER, centre.x, centre.y, HALO_OUTER);
+      halo.addColorStop(0, 'rgba(255, 245, 150, 0.25)');
+      halo.addColorStop(1, 'rgba(255, 245, 150, 0)');
+      haloWidth = width;
+    }
+    return halo;
+  };
+
   const draw = () => {
     const width = window.innerWidth;
     const height = window.innerHeight;
     ctx.clearRect(0, 0, canvas.width, canvas.height);
 
     const centre = moonCentre(width);
-    const halo = ctx.createRadialGradient(centre.x, centre.y, HALO_INNER, centre.x, centre.y, HALO_OUTER);
-    halo.addColorStop(0, 'rgba(255, 245, 150, 0.25)');
-    halo.addColorStop(1, 'rgba(255, 245, 150, 0)');
-    ctx.fillStyle = halo;
+    ctx.fillStyle = haloFor(width, centre);
     ctx.beginPath();
     ctx.arc(centre.x, centre.y, HALO_OUTER, 0, 2 * Math.PI);
     ctx.fill();
