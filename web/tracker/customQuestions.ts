@@ -28,12 +28,14 @@ export function getCustomQuestions(): Promise<Question[]> {
 }
 
 // Only the custom list is searched for a duplicate; keeping catalogue ids out is the
-// caller's task.
-export function addCustomQuestion(question: Question): Promise<void> {
+// caller's task. Resolves with the custom questions as getCustomQuestions would read them next.
+export function addCustomQuestion(question: Question): Promise<Question[]> {
   return runQueued(async () => {
     const list = await readStoredList();
-    if (list.some((entry) => isPlainObject(entry) && entry.id === question.id)) return;
-    await writeTrackerValue(CUSTOM_QUESTIONS_KEY, [...list, question]);
+    if (list.some((entry) => isPlainObject(entry) && entry.id === question.id)) return list.filter(isQuestion);
+    const added = [...list, question];
+    await writeTrackerValue(CUSTOM_QUESTIONS_KEY, added);
+    return added.filter(isQuestion);
   });
 }
 

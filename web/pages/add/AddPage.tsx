@@ -72,8 +72,7 @@ export default function AddPage() {
 
   async function add(entry: Question) {
     try {
-      await addCustomQuestion(entry);
-      const list = await getCustomQuestions();
+      const list = await addCustomQuestion(entry);
       if (shown.current) setCustom(list);
     } catch {
       // Nothing is shown; the row keeps its "Add" button.
