@@ -6,7 +6,7 @@ import { appConfig } from '../config';
 import type { Question } from '../tracker';
 import { mapSearchResults, serviceSearchAddress } from './searchMapping.mjs';
 
-export { mapSearchResults, serviceSearchAddress };
+export { serviceSearchAddress };
 
 const SEARCH_FAILED = 'Search failed';
 

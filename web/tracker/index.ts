@@ -1,4 +1,4 @@
-export type { Difficulty, Question, CatalogueEntry, CustomQuestion } from './questionTypes';
+export type { Difficulty, Question } from './questionTypes';
 export type { Timestamp, Rating, ProgressStatus, ReviewEntry, ProgressRecord, ProgressMap, Settings } from './progressTypes';
 export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, type TrackerKey } from './trackerKeys';
 export { calculateNextInterval, addDays, daysUntilReview, isDueToday, nowTimestamp } from './scheduling';

@@ -9,6 +9,3 @@ export interface Question {
   topics: string[];
   category: string;
 }
-
-export type CatalogueEntry = Question;
-export type CustomQuestion = Question;
