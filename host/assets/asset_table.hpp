@@ -32,7 +32,6 @@ class AssetTable {
   [[nodiscard]] std::optional<std::string> lookup(std::string_view key) const;
   [[nodiscard]] bool contains(std::string_view key) const;
   [[nodiscard]] std::span<const AssetEntry> entries() const { return entries_; }
-  [[nodiscard]] std::span<const AssetBlock> blocks() const { return blocks_; }
 
  private:
   const AssetEntry* find(std::string_view key) const;

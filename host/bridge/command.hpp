@@ -37,7 +37,6 @@ struct Caller {
   std::string window_label;   // "main"
   std::string webview_label;  // "main"
   std::string origin;         // the engine-stamped Origin of the calling page
-  Headers option_headers;     // the caller's `options.headers`
 };
 
 struct Call {

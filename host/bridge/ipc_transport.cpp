@@ -19,12 +19,6 @@ std::string_view header(const Headers& headers, std::string_view name) {
   return {};
 }
 
-bool has_header(const Headers& headers, std::string_view name) {
-  return std::ranges::any_of(headers, [&](const auto& kv) {
-    return std::ranges::equal(kv.first, name, [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-  });
-}
-
 // Compares without an early exit, so timing says nothing about the secret.
 constexpr int kMaxArgumentDepth = 256;
 
@@ -61,7 +55,7 @@ std::expected<IpcTransport::Checked, IpcTransport::Refusal> IpcTransport::check(
     return std::unexpected(Refusal{Rejection::drop, {}});
   }
   Checked checked{percent_decode(rest.substr(slash + 1)), std::string(header(headers, "Origin"))};
-  if (!has_header(headers, "Origin") || checked.origin != app_origin_) {
+  if (checked.origin != app_origin_) {
     return std::unexpected(Refusal{Rejection::refuse, std::move(checked.command)});
   }
   return checked;
@@ -71,7 +65,7 @@ Call IpcTransport::make_call(Checked checked, const Headers& headers, std::strin
                              std::string webview_label) {
   Call call;
   call.command = std::move(checked.command);
-  call.caller = {std::move(window_label), std::move(webview_label), std::move(checked.origin), {}};
+  call.caller = {std::move(window_label), std::move(webview_label), std::move(checked.origin)};
   if (header(headers, "Content-Type").starts_with("application/octet-stream")) {
     call.args = Bytes{std::move(body)};
   } else {
@@ -86,16 +80,6 @@ Call IpcTransport::make_call(Checked checked, const Headers& headers, std::strin
         },
         false);
     call.args = parsed.is_discarded() || too_deep ? Json::object() : std::move(parsed);
-  }
-  if (const auto extra = header(headers, "Mirevo-Invoke-Headers"); !extra.empty()) {
-    const Json pairs = Json::parse(percent_decode(extra), nullptr, false);
-    if (pairs.is_array()) {
-      for (const auto& pair : pairs) {
-        if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string()) {
-          call.caller.option_headers.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
-        }
-      }
-    }
   }
   return call;
 }

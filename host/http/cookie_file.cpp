@@ -7,24 +7,15 @@
 #include <chrono>
 #include <cstdio>
 
+#include "http/text.hpp"
+
 namespace mirevo::http {
 namespace {
 
 using Json = nlohmann::json;
 constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return out;
-}
-
-std::string_view trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+constexpr std::string_view kBlanks = " \t";
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> fields;
@@ -71,9 +62,9 @@ std::optional<FileCookie> read_entry(const Json& entry, std::int64_t now) {
   // "NotPresent" and "Empty" name no host the cookie could be sent to.
   if (!domain->is_object() || domain->size() != 1) return std::nullopt;
   if (auto host = domain->find("HostOnly"); host != domain->end() && host->is_string()) {
-    cookie.domain = lower(host->get<std::string>());
+    cookie.domain = ascii_lower(host->get<std::string>());
   } else if (auto suffix = domain->find("Suffix"); suffix != domain->end() && suffix->is_string()) {
-    cookie.domain = lower(suffix->get<std::string>());
+    cookie.domain = ascii_lower(suffix->get<std::string>());
     if (cookie.domain.starts_with('.')) cookie.domain.erase(0, 1);
     cookie.include_subdomains = true;
   } else {
@@ -105,7 +96,7 @@ std::optional<CookieRecord> parse_curl_cookie_line(std::string_view line) {
   }
   const auto fields = split(line, '\t');
   if (fields.size() != 7) return std::nullopt;
-  cookie.domain = lower(fields[0]);
+  cookie.domain = ascii_lower(fields[0]);
   if (cookie.domain.starts_with('.')) cookie.domain.erase(0, 1);
   cookie.include_subdomains = fields[1] == "TRUE";
   cookie.path = std::string(fields[2]);
@@ -136,16 +127,16 @@ std::optional<SetCookieText> parse_set_cookie(std::string_view header) {
   const std::size_t equals = pair.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
   SetCookieText text;
-  text.name = std::string(trim(pair.substr(0, equals)));
-  text.value = std::string(trim(pair.substr(equals + 1)));
+  text.name = std::string(trim(pair.substr(0, equals), kBlanks));
+  text.value = std::string(trim(pair.substr(equals + 1), kBlanks));
   if (text.name.empty()) return std::nullopt;
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     const std::string_view attribute = pieces[i];
     const std::size_t eq = attribute.find('=');
-    const std::string name = lower(trim(attribute.substr(0, eq)));
-    const std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(attribute.substr(eq + 1));
+    const std::string name = ascii_lower(trim(attribute.substr(0, eq), kBlanks));
+    const std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(attribute.substr(eq + 1), kBlanks);
     if (name == "domain" && !value.empty()) {
-      std::string domain = lower(value);
+      std::string domain = ascii_lower(value);
       if (domain.starts_with('.')) domain.erase(0, 1);
       text.domain = std::move(domain);
     } else if (name == "path") {

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/file_io.hpp"
 #include "app/log.hpp"
+#include "http/text.hpp"
 
 namespace mirevo::http {
 namespace {
@@ -26,51 +28,7 @@ std::int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 std::string system_reason() { return std::strerror(errno); }
-
-// Reads what `fd` holds from its start.
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-// Writes the whole file through a temporary file renamed over it, so a crash in the middle
-// of a save leaves the previous jar, not half of one.
-std::expected<void, std::string> replace_file(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected("cannot write " + temporary + ": " + system_reason());
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = system_reason();
-      ::close(fd);
-      return std::unexpected("cannot write " + temporary + ": " + reason);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) return std::unexpected("cannot write " + temporary + ": " + system_reason());
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    return std::unexpected("cannot replace " + path + ": " + system_reason());
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -89,7 +47,7 @@ std::expected<std::shared_ptr<CookieJar>, std::string> CookieJar::open(const std
   const std::string path = (std::filesystem::path(cache_dir) / ".cookies").string();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(failed + "cannot open " + path + ": " + system_reason());
-  const std::string text = read_all(fd);
+  const std::string text = read_to_end(fd).value_or(std::string());  // unreadable: an empty jar
   ::close(fd);
 
   std::shared_ptr<CookieJar> jar(new CookieJar(path, runtime));
@@ -125,7 +83,7 @@ void CookieJar::note_set_cookies(std::string_view host, const std::vector<std::s
   for (const std::string& header : headers) {
     const auto text = parse_set_cookie(header);
     if (!text) continue;
-    raw_texts_[RawKey{text->domain.value_or(lower(host)), text->name, text->value}] = header;
+    raw_texts_[RawKey{text->domain.value_or(ascii_lower(host)), text->name, text->value}] = header;
   }
 }
 
@@ -180,7 +138,10 @@ void CookieJar::run_scheduled_save() {
 
 std::expected<void, std::string> CookieJar::save_now() {
   std::lock_guard lock(write_mutex_);
-  return replace_file(path_, write_cookie_file(snapshot()));
+  // A crash in the middle of a save leaves the previous jar, not half of one.
+  auto written = write_file_atomically(path_, write_cookie_file(snapshot()));
+  if (!written) return std::unexpected("cannot write " + path_ + ": " + written.error());
+  return {};
 }
 
 }  // namespace mirevo::http

@@ -49,8 +49,6 @@ class CookieJar : public std::enable_shared_from_this<CookieJar> {
   // The unexpired cookies that carry an expiry, as the file holds them.
   [[nodiscard]] std::vector<FileCookie> snapshot();
 
-  [[nodiscard]] const std::string& path() const { return path_; }
-
  private:
   CookieJar(std::string path, Runtime& runtime);
   void load(const std::vector<FileCookie>& cookies);

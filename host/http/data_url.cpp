@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "http/header_rules.hpp"
+#include "http/text.hpp"
 #include "protocol/percent_decode.hpp"
 
 #include <algorithm>
@@ -12,21 +14,6 @@ namespace mirevo::http {
 namespace {
 
 constexpr std::string_view kAsciiWhitespace = "\t\n\f\r ";
-constexpr std::string_view kHttpWhitespace = "\t\n\r ";
-
-std::string_view strip(std::string_view text, std::string_view set) {
-  const std::size_t first = text.find_first_not_of(set);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(set) - first + 1);
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return out;
-}
-
 
 int base64_value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -64,11 +51,6 @@ std::optional<std::string> forgiving_base64(std::string_view input) {
   return out;
 }
 
-bool is_token_char(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-bool is_token(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char); }
 bool is_quoted_string_char(char raw) {
   const auto c = static_cast<unsigned char>(raw);
   return c == '\t' || (c >= 0x20 && c != 0x7F);
@@ -76,24 +58,24 @@ bool is_quoted_string_char(char raw) {
 
 // The MIME type parser and serialiser of the MIME Sniffing standard.
 std::optional<std::string> parse_mime_type(std::string_view input) {
-  input = strip(input, kHttpWhitespace);
+  input = trim(input, kHttpWhitespace);
   const std::size_t slash = input.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   const std::string_view type = input.substr(0, slash);
   std::size_t position = slash + 1;
   const std::size_t semicolon = std::min(input.find(';', position), input.size());
-  const std::string_view subtype = strip(input.substr(position, semicolon - position), kHttpWhitespace);
+  const std::string_view subtype = trim(input.substr(position, semicolon - position), kHttpWhitespace);
   if (!is_token(type) || !is_token(subtype) || subtype.find_first_of(kHttpWhitespace) != std::string_view::npos) {
     return std::nullopt;
   }
-  std::string result = lower(type) + "/" + lower(subtype);
+  std::string result = ascii_lower(type) + "/" + ascii_lower(subtype);
   std::vector<std::pair<std::string, std::string>> parameters;
   position = semicolon;
   while (position < input.size()) {
     ++position;  // the ";"
     while (position < input.size() && kHttpWhitespace.find(input[position]) != std::string_view::npos) ++position;
     const std::size_t name_end = std::min(input.find_first_of(";=", position), input.size());
-    const std::string name = lower(input.substr(position, name_end - position));
+    const std::string name = ascii_lower(input.substr(position, name_end - position));
     position = name_end;
     if (position < input.size()) {
       if (input[position] == ';') continue;
@@ -119,7 +101,7 @@ std::optional<std::string> parse_mime_type(std::string_view input) {
       position = std::min(input.find(';', position), input.size());
     } else {
       const std::size_t end = std::min(input.find(';', position), input.size());
-      value = std::string(strip(input.substr(position, end - position), kHttpWhitespace));
+      value = std::string(trim(input.substr(position, end - position), kHttpWhitespace));
       position = end;
       if (value.empty()) continue;
     }
@@ -157,15 +139,15 @@ std::expected<DataUrl, std::string> decode_data_url(std::string_view url) {
     if (c != '\t' && c != '\n' && c != '\r') input += c;
   }
   input = std::string(input.substr(0, input.find('#')));
-  if (lower(std::string_view(input).substr(0, 5)) != "data:") return std::unexpected("failed to process data url");
+  if (ascii_lower(std::string_view(input).substr(0, 5)) != "data:") return std::unexpected("failed to process data url");
   const std::string_view rest = std::string_view(input).substr(5);
   const std::size_t comma = rest.find(',');
   if (comma == std::string_view::npos) return std::unexpected("failed to process data url");
-  std::string mime_type(strip(rest.substr(0, comma), kAsciiWhitespace));
+  std::string mime_type(trim(rest.substr(0, comma), kAsciiWhitespace));
   std::string body = percent_decode_bytes(rest.substr(comma + 1));
 
   // ";base64", with any spaces before "base64", marks a base64 body.
-  const std::string lowered = lower(mime_type);
+  const std::string lowered = ascii_lower(mime_type);
   if (lowered.ends_with("base64")) {
     std::string_view head = std::string_view(mime_type).substr(0, mime_type.size() - 6);
     while (head.ends_with(' ')) head.remove_suffix(1);

@@ -1,7 +1,5 @@
 #include "http/fetch_request.hpp"
 
-#include <algorithm>
-
 #include "http/data_url.hpp"
 #include "http/header_rules.hpp"
 
@@ -9,14 +7,6 @@ namespace mirevo::http {
 namespace {
 
 using bridge::Json;
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 std::string type_error(const Json& value, std::string_view expected) {
   return "invalid type: " + bridge::detail::json_kind(value) + ", expected " + std::string(expected);
@@ -105,10 +95,6 @@ std::expected<ProxyConfig, std::string> read_proxy(const Json& config, std::stri
   return proxy;
 }
 
-bool has_header(const HeaderList& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; });
-}
-
 }  // namespace
 
 std::expected<PreparedFetch, std::string> prepare_fetch(const bridge::Json& config, std::string_view command,
@@ -150,7 +136,7 @@ std::expected<PreparedFetch, std::string> prepare_fetch(const bridge::Json& conf
     if (!is_token(name)) return std::unexpected("invalid HTTP header name");
     if (is_forbidden_request_header(name)) continue;
     if (!is_valid_header_value(value)) return std::unexpected("failed to parse header value");
-    headers.emplace_back(lower(name), std::move(value));
+    headers.emplace_back(ascii_lower(name), std::move(value));
   }
 
   if (*scheme == "data") {

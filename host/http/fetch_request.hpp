@@ -11,11 +11,10 @@
 
 #include "bridge/command.hpp"
 #include "http/request_url.hpp"
+#include "http/text.hpp"
 #include "http/url_scope.hpp"
 
 namespace mirevo::http {
-
-using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct ProxyServer {
   std::string url;

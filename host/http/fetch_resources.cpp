@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "http/text.hpp"
+
 namespace mirevo::http {
 namespace {
 
 constexpr std::size_t kMemoryPiece = 64 * 1024;
-constexpr const char* kCanceled = "Request canceled";
 
 }  // namespace
 
@@ -46,7 +47,7 @@ void NetworkBody::read(bridge::Responder respond, std::function<void()> on_end) 
       })) {
     return;
   }
-  respond(std::unexpected(bridge::Json(kCanceled)));
+  respond(std::unexpected(bridge::Json(kRequestCanceled)));
 }
 
 void NetworkBody::close() {

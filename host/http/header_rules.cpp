@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "http/text.hpp"
+
 namespace mirevo::http {
 namespace {
 
@@ -31,9 +33,7 @@ bool is_valid_header_value(std::string_view value) {
 }
 
 bool is_forbidden_request_header(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
+  const std::string lower = ascii_lower(name);
   if (lower.starts_with("proxy-") || lower.starts_with("sec-")) return true;
   return std::find(kForbidden.begin(), kForbidden.end(), lower) != kForbidden.end();
 }

@@ -5,11 +5,13 @@
 #include <mutex>
 
 #include "app/log.hpp"
+#include "bridge/permissions.hpp"
 #include "build_info.hpp"
 #include "http/cookie_jar.hpp"
 #include "http/fetch_request.hpp"
 #include "http/fetch_resources.hpp"
 #include "http/status_text.hpp"
+#include "http/text.hpp"
 #include "http/transfer.hpp"
 #include "http/transfer_loop.hpp"
 #include "http/url_scope.hpp"
@@ -20,7 +22,6 @@ namespace {
 using bridge::Json;
 
 constexpr std::string_view kGroupPrefix = "plugin:http|";
-constexpr const char* kCanceled = "Request canceled";
 
 void fail(const bridge::Responder& respond, const std::string& text) { respond(std::unexpected(Json(text))); }
 
@@ -50,7 +51,7 @@ struct HttpProxy::State {
     if (name == "fetch_read_body") return read_body(call, respond);
     if (name == "fetch_cancel") return cancel(call, respond);
     if (name == "fetch_cancel_body") return cancel_body(call, respond);
-    fail(respond, "Command " + call.command + " not found");
+    fail(respond, bridge::not_found(call.command));
   }
 
   bridge::ResourceTable& table(const bridge::Call& call) { return ctx.resources.webview(call.caller.webview_label); }
@@ -77,7 +78,7 @@ struct HttpProxy::State {
     if (!request) return fail(respond, bridge::invalid_resource(*rid));
     if (request->canceled()) {
       resources.take(*rid);
-      return fail(respond, kCanceled);
+      return fail(respond, kRequestCanceled);
     }
 
     if (const auto* data = std::get_if<DataResponse>(&request->fetch())) {
@@ -101,9 +102,9 @@ struct HttpProxy::State {
     auto transfer = std::make_shared<Transfer>(http_request, *scope, jar, *loop, std::move(on_head));
     if (!request->add_send(transfer)) {
       resources.take(*rid);
-      return fail(respond, kCanceled);
+      return fail(respond, kRequestCanceled);
     }
-    if (!loop->post([transfer] { transfer->start(); })) fail(respond, kCanceled);
+    if (!loop->post([transfer] { transfer->start(); })) fail(respond, kRequestCanceled);
   }
 
   void read_body(const bridge::Call& call, const bridge::Responder& respond) {
@@ -161,7 +162,7 @@ HttpProxy::~HttpProxy() { state_->loop->stop(); }
 
 void HttpProxy::handle(bridge::Call call, bridge::Responder respond) {
   if (!call.command.starts_with(kGroupPrefix)) {
-    fail(respond, "Command " + call.command + " not found");
+    fail(respond, bridge::not_found(call.command));
     return;
   }
   state_->ctx.runtime.post([state = state_, call = std::move(call), respond = std::move(respond)] {

@@ -1,15 +1,9 @@
 #include "http/request_url.hpp"
 
-#include <algorithm>
+#include "http/text.hpp"
 
 namespace mirevo::http {
 namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return text;
-}
 
 std::string get_part(CURLU* url, CURLUPart part) {
   char* raw = nullptr;
@@ -45,10 +39,10 @@ std::expected<RequestUrl, UrlFailure> describe(CurlUrlPtr handle) {
   RequestUrl url;
   url.text = get_part(handle.get(), CURLUPART_URL);
   UrlComponents& c = url.components;
-  c.protocol = lower(get_part(handle.get(), CURLUPART_SCHEME));
+  c.protocol = ascii_lower(get_part(handle.get(), CURLUPART_SCHEME));
   c.username = get_part(handle.get(), CURLUPART_USER);
   c.password = get_part(handle.get(), CURLUPART_PASSWORD);
-  c.hostname = lower(get_part(handle.get(), CURLUPART_HOST));
+  c.hostname = ascii_lower(get_part(handle.get(), CURLUPART_HOST));
   c.port = get_part(handle.get(), CURLUPART_PORT);
   if (c.port == default_port(c.protocol)) c.port.clear();
   c.pathname = get_part(handle.get(), CURLUPART_PATH);
@@ -78,7 +72,7 @@ std::optional<std::string> url_scheme(std::string_view text) {
   for (char c : scheme) {
     if (!alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return std::nullopt;
   }
-  return lower(std::string(scheme));
+  return ascii_lower(std::string(scheme));
 }
 
 std::expected<RequestUrl, UrlFailure> parse_request_url(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "http/text.hpp"
 #include "protocol/utf8.hpp"
 
 namespace mirevo::http {
@@ -11,22 +12,6 @@ namespace {
 
 // Redirects followed when the page sets no limit.
 constexpr std::uint32_t kDefaultRedirectLimit = 10;
-
-constexpr const char* kCanceled = "Request canceled";
-
-std::string_view trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -36,10 +21,6 @@ void erase_headers(HeaderList& headers, std::initializer_list<std::string_view> 
   std::erase_if(headers, [&](const auto& header) {
     return std::find(names.begin(), names.end(), header.first) != names.end();
   });
-}
-
-bool has_header(const HeaderList& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; });
 }
 
 }  // namespace
@@ -52,7 +33,6 @@ Transfer::Transfer(const HttpRequest& request, UrlScope scope, std::shared_ptr<C
       url_{CurlUrlPtr(curl_url_dup(request.url.handle.get())), request.url.text, request.url.components},
       connect_timeout_ms_(request.connect_timeout_ms),
       redirect_limit_(request.max_redirections.value_or(kDefaultRedirectLimit)),
-      follow_redirects_(request.max_redirections.value_or(kDefaultRedirectLimit) > 0),
       proxy_(request.proxy),
       scope_(std::move(scope)),
       jar_(std::move(jar)),
@@ -155,20 +135,20 @@ std::size_t Transfer::on_header_line(std::string_view line) {
     location_.reset();
     return line.size();
   }
-  if (trim(line).empty()) return on_headers_complete() ? line.size() : 0;
+  if (trim(line, kHttpWhitespace).empty()) return on_headers_complete() ? line.size() : 0;
   if (line.front() == ' ' || line.front() == '\t') {
     // A folded line continues the previous header's value.
     if (!response_headers_.empty()) {
       std::string& value = response_headers_.back().second;
       value += ' ';
-      value += trim(line);
+      value += trim(line, kHttpWhitespace);
     }
     return line.size();
   }
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return line.size();
-  std::string name = lower(trim(line.substr(0, colon)));
-  std::string value(trim(line.substr(colon + 1)));
+  std::string name = ascii_lower(trim(line.substr(0, colon), kHttpWhitespace));
+  std::string value(trim(line.substr(colon + 1), kHttpWhitespace));
   if (name == "set-cookie") set_cookies_.push_back(value);
   if (name == "location") location_ = value;
   response_headers_.emplace_back(std::move(name), std::move(value));
@@ -183,7 +163,7 @@ bool Transfer::on_headers_complete() {
   jar_->note_set_cookies(url_.components.hostname, set_cookies_);
   jar_->schedule_save();
 
-  if (is_redirect(status) && location_ && follow_redirects_) {
+  if (is_redirect(status) && location_ && redirect_limit_ > 0) {
     auto next = resolve_redirect(url_, *location_);
     // A Location that is no URL at all is not followed: the page gets the redirect itself.
     if (next || next.error().problem == UrlProblem::NotAllowed) {
@@ -271,8 +251,8 @@ void Transfer::on_done(CURLcode result) {
 void Transfer::on_stop() {
   easy_.reset();
   header_list_.reset();
-  fail_send({kCanceled});
-  finish_body(kCanceled);
+  fail_send({kRequestCanceled});
+  finish_body(kRequestCanceled);
 }
 
 void Transfer::cancel_send() {
@@ -281,7 +261,7 @@ void Transfer::cancel_send() {
   easy_.reset();
   header_list_.reset();
   next_hop_.reset();
-  fail_send({kCanceled, true});
+  fail_send({kRequestCanceled, true});
 }
 
 void Transfer::read(bridge::Responder respond, std::function<void()> on_end) {

@@ -75,7 +75,6 @@ class Transfer final : public LoopTransfer, public std::enable_shared_from_this<
   RequestUrl url_;
   std::optional<std::uint64_t> connect_timeout_ms_;
   std::uint32_t redirect_limit_;
-  bool follow_redirects_;
   ProxyConfig proxy_;
   int redirects_ = 0;
 

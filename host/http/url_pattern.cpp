@@ -1,5 +1,6 @@
 #include "http/url_pattern.hpp"
 
+#include "http/text.hpp"
 #include "protocol/percent_decode.hpp"
 
 #include <algorithm>
@@ -612,12 +613,6 @@ std::string percent_encode(std::string_view text, InSet in_set) {
       out += raw;
     }
   }
-  return out;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
   return out;
 }
 

@@ -38,9 +38,6 @@ struct DesktopHooks {
 // call then returns at once. The error names what could not be set up.
 [[nodiscard]] std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHooks hooks);
 
-// Runs `task` on the main thread (the thread of the event loop).
-void post_to_main(std::function<void()> task);
-
 // Runs a script in the page of the web view with this label; callable from any thread.
 void run_script(const std::string& webview_label, std::string script);
 

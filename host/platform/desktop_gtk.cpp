@@ -32,6 +32,18 @@ using GPtr = std::unique_ptr<T, GObjectDeleter>;
 WebKitWebView* g_main_view = nullptr;
 constexpr const char* kMainLabel = "main";
 
+// Runs `task` on the main thread (the thread of the event loop).
+void post_to_main(std::function<void()> task) {
+  auto* boxed = new std::function<void()>(std::move(task));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::function<void()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
 std::string read_request_body(WebKitURISchemeRequest* request) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (stream == nullptr) return {};
@@ -236,17 +248,6 @@ void on_activate(GtkApplication* app, gpointer data) {
 }
 
 }  // namespace
-
-void post_to_main(std::function<void()> task) {
-  auto* boxed = new std::function<void()>(std::move(task));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer p) -> gboolean {
-        (*static_cast<std::function<void()>*>(p))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-}
 
 void run_script(const std::string& webview_label, std::string script) {
   post_to_main([webview_label, script = std::move(script)] {

@@ -74,8 +74,7 @@ std::string_view by_extension(std::string_view name) {
   return "text/html";
 }
 
-}  // namespace
-
+// The body's type by file signature, or empty when no signature matches.
 std::string sniff_content_type(std::string_view body) {
   for (const auto& sig : kSignatures) {
     if (body.size() >= sig.offset + sig.bytes.size() &&
@@ -97,6 +96,8 @@ std::string sniff_content_type(std::string_view body) {
   if (starts_with_nocase(text, "<?xml")) return "text/xml";
   return {};
 }
+
+}  // namespace
 
 std::string content_type(std::string_view body, std::string_view name) {
   if (!name.ends_with(".svg")) {

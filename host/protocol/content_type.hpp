@@ -9,7 +9,4 @@ namespace mirevo {
 // `name` (the requested name, not the key that was found).
 [[nodiscard]] std::string content_type(std::string_view body, std::string_view name);
 
-// The body's type by file signature, or empty when no signature matches.
-[[nodiscard]] std::string sniff_content_type(std::string_view body);
-
 }  // namespace mirevo

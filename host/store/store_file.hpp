@@ -8,17 +8,21 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/file_io.hpp"
+
 namespace mirevo::store {
 
 // The file's bytes, or the system error (no_such_file_or_directory when it is missing).
-[[nodiscard]] std::expected<std::string, std::error_code> read_store_file(const std::filesystem::path& path);
+[[nodiscard]] inline std::expected<std::string, std::error_code> read_store_file(const std::filesystem::path& path) {
+  return read_whole_file(path);
+}
 
-// Creates the folder chain (0777 before the umask), writes a temporary file beside `path`,
-// flushes it to disk, renames it over `path` and flushes the folder, so a crash leaves the
-// old file or the new one, never half of one. An existing file's access bits are kept.
-// The error is the operating system's text for the step that failed.
-[[nodiscard]] std::expected<void, std::string> write_store_file(const std::filesystem::path& path,
-                                                                std::string_view text);
+// Replaces the file as write_file_atomically does: the old file or the new one survives a
+// crash, never half of one. The error is the operating system's text for the step that failed.
+[[nodiscard]] inline std::expected<void, std::string> write_store_file(const std::filesystem::path& path,
+                                                                       std::string_view text) {
+  return write_file_atomically(path, text);
+}
 
 // Renames `path` to `path` + ".unreadable-" + a UTC timestamp (plus "-N" when taken) and
 // returns the new name; an empty path when there was no file to move.

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/log.hpp"
+#include "bridge/permissions.hpp"
 #include "store/store.hpp"
 #include "store/store_path.hpp"
 
@@ -166,7 +167,7 @@ CommandResult run(bridge::HostContext& ctx, StoreService::Registry& registry, co
        }},
   };
   auto command = kCommands.find(name);
-  if (command == kCommands.end()) return fail("Command " + call.command + " not found");
+  if (command == kCommands.end()) return fail(bridge::not_found(call.command));
   auto store = store_of(ctx, call);
   if (!store) return std::unexpected(store.error());
   return command->second(**store, call);
@@ -180,14 +181,12 @@ StoreService::StoreService(bridge::HostContext& ctx) : ctx_(ctx), registry_(std:
 
 void StoreService::handle(bridge::Call call, bridge::Responder respond) {
   if (!call.command.starts_with(kPrefix)) {
-    respond(fail("Command " + call.command + " not found"));
+    respond(fail(bridge::not_found(call.command)));
     return;
   }
   ctx_.runtime.post([&ctx = ctx_, registry = registry_, call = std::move(call), respond = std::move(respond)] {
     respond(run(ctx, *registry, call));
   });
 }
-
-void StoreService::save_all() { registry_->save_all(); }
 
 }  // namespace mirevo::store

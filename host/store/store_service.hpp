@@ -19,9 +19,6 @@ class StoreService {
   // Answers exactly once, from a worker thread.
   void handle(bridge::Call call, bridge::Responder respond);
 
-  // Saves every open store, pending auto-save or not; failures are logged and skipped.
-  void save_all();
-
   class Registry;  // path -> open store; defined in the .cpp
 
  private:

@@ -18,7 +18,7 @@ Call call_of(std::string command, Json args, std::string origin = std::string(kO
   Call call;
   call.command = std::move(command);
   call.args = std::move(args);
-  call.caller = {"main", "main", std::move(origin), {}};
+  call.caller = {"main", "main", std::move(origin)};
   return call;
 }
 

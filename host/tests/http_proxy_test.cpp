@@ -97,7 +97,7 @@ class HttpProxyTest : public ::testing::Test {
   std::future<bridge::CommandResult> invoke_async(const std::string& command, Json args) {
     auto promise = std::make_shared<std::promise<bridge::CommandResult>>();
     auto future = promise->get_future();
-    bridge::Call call{"plugin:http|" + command, std::move(args), bridge::Caller{"main", "main", "mirevo://localhost", {}}};
+    bridge::Call call{"plugin:http|" + command, std::move(args), bridge::Caller{"main", "main", "mirevo://localhost"}};
     proxy_->handle(std::move(call), [promise](bridge::CommandResult result) { promise->set_value(std::move(result)); });
     return future;
   }

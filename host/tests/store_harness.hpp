@@ -71,7 +71,7 @@ inline bridge::Call call_of(std::string command, Json args) {
   bridge::Call call;
   call.command = std::move(command);
   call.args = std::move(args);
-  call.caller = {"main", "main", "mirevo://localhost", {}};
+  call.caller = {"main", "main", "mirevo://localhost"};
   return call;
 }
 
