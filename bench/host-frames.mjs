@@ -8,8 +8,8 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { HostSession } from '../e2e/lib/webdriver.mjs';
 import { goTo } from '../e2e/lib/page.mjs';
-import { findWindows } from '../e2e/lib/x11.mjs';
-import { DROPPED_MS, FRAMED_PAGES, figureEight, frameStats } from './lib/frames.mjs';
+import { waitForWindow } from '../e2e/lib/x11.mjs';
+import { DROPPED_MS, FRAMED_PAGES, figureEight, frameStats, installRecorder } from './lib/frames.mjs';
 
 const run = promisify(execFile);
 
@@ -30,8 +30,7 @@ async function sweep(windowId, width, height) {
 
 const host = await HostSession.start();
 try {
-  await host.waitFor(async () => (await findWindows('Mirevo')).length > 0, 'the window');
-  const [windowId] = await findWindows('Mirevo');
+  const windowId = await waitForWindow(host);
   const mode = process.env.WEBKIT_DISABLE_DMABUF_RENDERER === '0'
     ? 'composited through software GL, with glass blur'
     : 'painted in software, without compositing or glass blur';
@@ -39,16 +38,13 @@ try {
   console.log(`page          frames  median(ms)  p95(ms)  max(ms)  over ${DROPPED_MS} ms`);
   for (const [name, path] of FRAMED_PAGES) {
     await goTo(host, path);
-    await host.execute(`
-      const times = [];
-      const tick = (t) => { times.push(t); window.__frameBench && requestAnimationFrame(tick); };
-      window.__frameBench = times;
-      requestAnimationFrame(tick);`);
+    // The pages share one document: each recorder stops before the next page starts its own.
+    await host.execute(`(${installRecorder})();`);
     await new Promise((done) => setTimeout(done, 500));
-    await host.execute('window.__frameBench.splice(0);');
+    await host.execute('window.__frameTimes.take();');
     const size = await host.execute('return [window.innerWidth, window.innerHeight];');
     await sweep(windowId, size[0], size[1]);
-    const times = await host.execute('const t = window.__frameBench.splice(0); window.__frameBench = null; return t;');
+    const times = await host.execute('const t = window.__frameTimes.take(); window.__frameTimes.stop(); return t;');
     const r = frameStats(times.slice(1).map((t, i) => t - times[i]));
     console.log(
       `${name.padEnd(12)}  ${String(r.frames).padStart(6)}  ${r.median.toFixed(1).padStart(10)}` +

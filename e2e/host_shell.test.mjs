@@ -9,13 +9,14 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { test } from 'node:test';
 
 import { HostSession, appOrigin, hostBinary } from './lib/webdriver.mjs';
-import { findWindows, greyRange, windowSize } from './lib/x11.mjs';
+import { waitForReady } from './lib/page.mjs';
+import { closeHost, findWindows, greyRange, waitForWindow, windowSize } from './lib/x11.mjs';
 
 test('opens the dashboard in a 900 x 700 window titled Mirevo and serves routes from its table', async () => {
   const host = await HostSession.start();
   try {
     assert.equal(await host.url(), `${appOrigin}/leetcode/tracker/`);
-    const [win] = await host.waitFor(async () => (await findWindows('Mirevo')).length && findWindows('Mirevo'), 'the window');
+    const win = await waitForWindow(host);
     // The menu bar sits above the page; the page itself gets 900 x 700.
     const size = await windowSize(win);
     assert.equal(size.width, 900);
@@ -58,8 +59,7 @@ test('opens the dashboard in a 900 x 700 window titled Mirevo and serves routes 
     assert.equal(await host.text('main'), dashboardText);
     assert.match(await host.title(), /^Mirevo \| /);
 
-    await host.closeWindow();
-    await host.waitFor(async () => (await findWindows('Mirevo')).length === 0, 'the window to close');
+    await closeHost(host);
   } finally {
     await host.close();
   }
@@ -119,8 +119,8 @@ test('glass panels blur what lies behind them when WebKit composites, as it does
     else process.env.WEBKIT_DISABLE_DMABUF_RENDERER = saved;
   }
   try {
-    const [win] = await host.waitFor(async () => (await findWindows('Mirevo')).length && findWindows('Mirevo'), 'the window');
-    await host.waitFor(() => host.execute('return document.documentElement.dataset.ready === "true";'), 'the page');
+    const win = await waitForWindow(host);
+    await waitForReady(host);
     // Black and white stripes 4px wide behind everything, and the box of the first panel.
     const box = await host.execute(`
       const stripes = document.createElement('div');

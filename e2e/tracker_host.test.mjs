@@ -9,7 +9,7 @@ import { startAiService } from '../web/e2e/mocks/ai-service.mjs';
 import { startSearchService } from '../web/e2e/mocks/search-service.mjs';
 import { clickText, goTo, waitForText } from './lib/page.mjs';
 import { HostSession } from './lib/webdriver.mjs';
-import { findWindows } from './lib/x11.mjs';
+import { closeHost } from './lib/x11.mjs';
 
 const dataDir = join(process.env.XDG_DATA_HOME, 'app.mirevo.tracker');
 const storeFile = join(dataDir, 'lc-data.json');
@@ -28,15 +28,8 @@ after(async () => {
   await search?.close();
 });
 
-async function closeHost(host) {
-  await host.closeWindow();
-  await host.waitFor(async () => (await findWindows('Mirevo')).length === 0, 'the host to exit');
-  await host.close();
-}
-
 test('the dashboard and the list read the store file', async () => {
   const now = Date.now();
-  mkdirSync(dataDir, { recursive: true });
   const record = (id, solvedAgo, interval) => ({
     id,
     status: 'reviewing',

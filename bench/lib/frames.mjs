@@ -1,5 +1,6 @@
-// What both frame-time benchmarks share: the pointer's path and the figures taken from the
-// intervals between animation frames.
+// What both frame-time benchmarks share: the pointer's path, the recorder of animation frames
+// and the figures taken from the intervals between them.
+import { quantiles } from './stats.mjs';
 
 /** The framed pages, by name and route. */
 export const FRAMED_PAGES = [
@@ -20,14 +21,23 @@ export function figureEight(step, width, height) {
   return [width / 2 + (width / 2 - 40) * Math.sin(a), height / 2 + (height / 2 - 40) * Math.sin(2 * a) * 0.9];
 }
 
+// In the page: the time of every animation frame, kept until taken, until stopped. It is
+// self-contained, so its source can be sent to a page as `(${installRecorder})()`.
+export function installRecorder() {
+  const times = [];
+  let running = true;
+  const tick = (t) => {
+    times.push(t);
+    if (running) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  window.__frameTimes = { take: () => times.splice(0), stop: () => (running = false) };
+}
+
 export function frameStats(intervals) {
-  const sorted = [...intervals].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
   return {
     frames: intervals.length,
-    median: at(0.5),
-    p95: at(0.95),
-    max: sorted.at(-1),
+    ...quantiles(intervals),
     dropped: intervals.filter((ms) => ms > DROPPED_MS).length,
   };
 }

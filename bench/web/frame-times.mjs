@@ -4,27 +4,16 @@
 //   node bench/web/frame-times.mjs [--dir web/dist-test] [--seconds 5] [--headed] [--no-blur]
 // --headed draws into a real X display (run it under xvfb-run); --no-blur takes the glass
 // panels' backdrop blur away, to show what the blur costs.
-import { existsSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { DROPPED_MS, FRAMED_PAGES, figureEight, frameStats } from '../lib/frames.mjs';
+import { checkExportDir, defaultExportDir, launchChromium, serveExport } from '../lib/chromium.mjs';
+import { DROPPED_MS, FRAMED_PAGES, figureEight, frameStats, installRecorder } from '../lib/frames.mjs';
 
-const webDir = fileURLToPath(new URL('../../web/', import.meta.url));
-const require = createRequire(webDir + 'package.json');
-const { chromium } = require('playwright-core');
-const { startPreview } = await import(pathToFileURL(webDir + 'scripts/preview.mjs').href);
-
-const BASE_ARGS = [
-  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--password-store=basic', '--test-type',
-];
 // Tic-tac-toe has neither sky nor glass: the reference for what the browser does unburdened.
 const PAGES = [...FRAMED_PAGES, ['tic-tac-toe', '/tictactoe.html']];
 const VIEWPORT = { width: 900, height: 700 };
 
 function parseArgs(argv) {
-  const options = { dir: resolve(webDir, 'dist-test'), seconds: 5, headed: false, blur: true };
+  const options = { dir: defaultExportDir, seconds: 5, headed: false, blur: true };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--dir' && argv[i + 1]) options.dir = resolve(argv[++i]);
     else if (argv[i] === '--seconds' && argv[i + 1]) options.seconds = Number(argv[++i]);
@@ -33,20 +22,9 @@ function parseArgs(argv) {
     else throw new Error(`unknown argument: ${argv[i]}`);
   }
   if (!(options.seconds > 0)) throw new Error('--seconds takes a positive number');
-  if (!existsSync(options.dir)) throw new Error(`no export at ${options.dir}; run npm run build:test in web/ first`);
+  checkExportDir(options.dir);
   if (options.headed && !process.env.DISPLAY) throw new Error('--headed needs an X display; run it under xvfb-run');
   return options;
-}
-
-// In the page: the time of every animation frame, kept until asked for.
-function installRecorder() {
-  const times = [];
-  const tick = (t) => {
-    times.push(t);
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-  window.__frameTimes = { take: () => times.splice(0) };
 }
 
 /** Sweeps the pointer in a figure of eight for `seconds`, one move every 8 ms at most. */
@@ -86,10 +64,8 @@ async function measure(browser, baseUrl, path, options) {
 }
 
 const options = parseArgs(process.argv.slice(2));
-const server = await startPreview({ dir: options.dir, port: 0 });
-const baseUrl = `http://127.0.0.1:${server.address().port}`;
-const args = options.headed ? BASE_ARGS : ['--headless', ...BASE_ARGS];
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args, headless: !options.headed });
+const { server, baseUrl } = await serveExport(options.dir);
+const browser = await launchChromium({ headed: options.headed });
 try {
   const mode = `${options.headed ? 'headed (X display)' : 'headless'}, ${options.blur ? 'with' : 'without'} glass blur`;
   console.log(`frame intervals with a moving pointer, ${VIEWPORT.width}x${VIEWPORT.height}, ${options.seconds} s per page, ${mode}`);

@@ -3,34 +3,23 @@
 //   node bench/web/questions-filter.mjs [--dir web/dist-test] [--rounds 3]
 // Runs Debian's Chromium headless (software painting, as the browser tests do) against the
 // export served on 127.0.0.1. Prints figures; it passes or fails nothing.
-import { existsSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { checkExportDir, defaultExportDir, launchChromium, serveExport } from '../lib/chromium.mjs';
+import { quantiles } from '../lib/stats.mjs';
 
-const webDir = fileURLToPath(new URL('../../web/', import.meta.url));
-const require = createRequire(webDir + 'package.json');
-const { chromium } = require('playwright-core');
-const { startPreview } = await import(pathToFileURL(webDir + 'scripts/preview.mjs').href);
-
-const CHROMIUM_ARGS = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--password-store=basic', '--test-type',
-];
 const CUSTOM_COUNT = 3500;
 // Narrowing letter by letter, then widening again back to the whole list.
 const TYPED = 'binary tree';
 
 function parseArgs(argv) {
-  const options = { dir: resolve(webDir, 'dist-test'), rounds: 3 };
+  const options = { dir: defaultExportDir, rounds: 3 };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--dir' && argv[i + 1]) options.dir = resolve(argv[++i]);
     else if (argv[i] === '--rounds' && argv[i + 1]) options.rounds = Number(argv[++i]);
     else throw new Error(`unknown argument: ${argv[i]}`);
   }
   if (!Number.isInteger(options.rounds) || options.rounds < 1) throw new Error('--rounds takes a positive whole number');
-  if (!existsSync(options.dir)) throw new Error(`no export at ${options.dir}; run npm run build:test in web/ first`);
+  checkExportDir(options.dir);
   return options;
 }
 
@@ -125,16 +114,9 @@ async function mainThreadSeconds(cdp) {
   return value('ScriptDuration') + value('RecalcStyleDuration') + value('LayoutDuration');
 }
 
-function stats(samples) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return { median: at(0.5), p95: at(0.95), max: sorted.at(-1) };
-}
-
 const options = parseArgs(process.argv.slice(2));
-const server = await startPreview({ dir: options.dir, port: 0 });
-const baseUrl = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+const { server, baseUrl } = await serveExport(options.dir);
+const browser = await launchChromium();
 try {
   const results = [
     await scenario(browser, baseUrl, 'catalogue only', [], options.rounds),
@@ -143,7 +125,7 @@ try {
   console.log(`questions list filter, keystroke to painted list (ms), ${TYPED.length * 2} keys x ${options.rounds} rounds`);
   console.log('scenario          tracked  rows in DOM  load(ms)  median    p95     max  script+style+layout/key');
   for (const r of results) {
-    const s = stats(r.samples);
+    const s = quantiles(r.samples);
     console.log(
       `${r.name.padEnd(16)}  ${String(r.count).padStart(7)}  ${String(r.rows).padStart(11)}  ${String(r.loadMs).padStart(8)}` +
         `  ${s.median.toFixed(1).padStart(6)}  ${s.p95.toFixed(1).padStart(6)}  ${s.max.toFixed(1).padStart(6)}` +

@@ -16,9 +16,14 @@ export async function waitForText(host, text, ms = 10000) {
   );
 }
 
+// Waits until the page has taken over the first paint and marked itself ready.
+export async function waitForReady(host, what = 'the page') {
+  await host.waitFor(() => host.execute('return document.documentElement.dataset.ready === "true";'), what);
+}
+
 // Moves inside the document, as a link click would.
 export async function goTo(host, path) {
-  await host.waitFor(() => host.execute('return document.documentElement.dataset.ready === "true";'), 'the page to take over');
+  await waitForReady(host, 'the page to take over');
   await host.execute(`
     const a = document.createElement('a');
     a.href = ${JSON.stringify(path)};
@@ -26,5 +31,5 @@ export async function goTo(host, path) {
     a.click();
     a.remove();`);
   await host.waitFor(async () => (await host.url()).endsWith(path), `the route ${path}`);
-  await host.waitFor(() => host.execute('return document.documentElement.dataset.ready === "true";'), 'the new page');
+  await waitForReady(host, 'the new page');
 }

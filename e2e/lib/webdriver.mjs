@@ -76,6 +76,7 @@ export class HostSession {
     this.base = base;
     this.logs = logs;
     this.id = null;
+    this.closed = false;
   }
 
   async request(method, path, body) {
@@ -96,10 +97,7 @@ export class HostSession {
   url() { return this.cmd('GET', '/url'); }
   title() { return this.cmd('GET', '/title'); }
   navigate(url) { return this.cmd('POST', '/url', { url }); }
-  back() { return this.cmd('POST', '/back', {}); }
-  windowRect() { return this.cmd('GET', '/window/rect'); }
   closeWindow() { return this.cmd('DELETE', '/window'); }
-  screenshot() { return this.cmd('GET', '/screenshot'); }
 
   // Runs an async function body in the page; `args` arrive as `arguments`.
   execute(script, args = []) {
@@ -118,11 +116,6 @@ export class HostSession {
   async text(css) {
     const id = await this.find(css);
     return this.cmd('GET', `/element/${id}/text`);
-  }
-
-  async click(css) {
-    const id = await this.waitFor(() => this.find(css), css);
-    return this.cmd('POST', `/element/${id}/click`, {});
   }
 
   async type(css, text) {
@@ -159,8 +152,10 @@ export class HostSession {
   }
 
   // Ends the session and waits until the host process has gone: a host still exiting
-  // would take the next launch for a second instance and swallow it.
+  // would take the next launch for a second instance and swallow it. A second call does nothing.
   async close() {
+    if (this.closed) return;
+    this.closed = true;
     try {
       if (this.id) await this.request('DELETE', `/session/${this.id}`);
     } catch {

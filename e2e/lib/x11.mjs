@@ -13,6 +13,22 @@ export async function findWindows(title) {
   }
 }
 
+/** Waits until the host's window titled `title` is on screen; answers its id. */
+export async function waitForWindow(host, title = 'Mirevo') {
+  const [id] = await host.waitFor(async () => {
+    const ids = await findWindows(title);
+    return ids.length > 0 && ids;
+  }, 'the window');
+  return id;
+}
+
+/** Closes the host's window, waits until it is gone from the screen, then ends the session. */
+export async function closeHost(host, title = 'Mirevo') {
+  await host.closeWindow();
+  await host.waitFor(async () => (await findWindows(title)).length === 0, 'the window to close');
+  await host.close();
+}
+
 export async function windowSize(id) {
   const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', id]);
   const get = (k) => Number(/^(\w+)=(\d+)$/m.exec(stdout.split('\n').find((l) => l.startsWith(k + '=')))[2]);

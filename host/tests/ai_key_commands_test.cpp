@@ -44,27 +44,29 @@ class AiKeyTest {
 // Each test uses an entry of its own, so they can run side by side in one keyring.
 std::string service_for(const char* test) { return "app.mirevo.tracker.test." + std::string(test) + "." + std::to_string(::getpid()); }
 
+// What a shell command prints on standard output; nothing if it cannot start.
+std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* out = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, out)) text.append(buffer, got);
+    ::pclose(out);
+  }
+  return text;
+}
+
 // The keyring's own view of the entries for `service`: labels and attributes over D-Bus.
 std::string item_properties(const std::string& service) {
   const std::string search = "gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
                              "--method org.freedesktop.Secret.Service.SearchItems \"{'service': '" + service + "'}\"";
-  std::string found;
-  if (FILE* out = ::popen(search.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, out)) found.append(buffer, got);
-    ::pclose(out);
-  }
+  const std::string found = output_of(search);
   std::string properties;
   for (std::size_t at = found.find("'/org/freedesktop/secrets/collection/"); at != std::string::npos;
        at = found.find("'/org/freedesktop/secrets/collection/", at + 1)) {
     const std::string item = found.substr(at + 1, found.find('\'', at + 1) - at - 1);
     const std::string get = "gdbus call --session --dest org.freedesktop.secrets --object-path " + item +
                             " --method org.freedesktop.DBus.Properties.GetAll org.freedesktop.Secret.Item";
-    if (FILE* out = ::popen(get.c_str(), "r")) {
-      char buffer[4096];
-      while (std::size_t got = std::fread(buffer, 1, sizeof buffer, out)) properties.append(buffer, got);
-      ::pclose(out);
-    }
+    properties += output_of(get);
   }
   return properties;
 }

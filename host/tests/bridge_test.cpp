@@ -8,19 +8,14 @@
 #include "bridge/permissions.hpp"
 #include "bridge/resource_table.hpp"
 #include "bridge/router.hpp"
+#include "test_support.hpp"
 
 namespace mirevo::bridge {
 namespace {
 
 constexpr std::string_view kOrigin = "mirevo://localhost";
 
-Call call_of(std::string command, Json args, std::string origin = std::string(kOrigin)) {
-  Call call;
-  call.command = std::move(command);
-  call.args = std::move(args);
-  call.caller = {"main", "main", std::move(origin)};
-  return call;
-}
+using testing::call_of;
 
 TEST(Permissions, HoldTheFixedSetOfCommands) {
   const auto set = permission_set();

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <random>
 
 #include "app/exit_hooks.hpp"
 #include "app/runtime.hpp"
@@ -12,6 +11,7 @@
 #include "bridge/resource_table.hpp"
 #include "http/http_proxy.hpp"
 #include "loopback_http_server.hpp"
+#include "test_support.hpp"
 
 namespace mirevo::http {
 namespace {
@@ -74,16 +74,13 @@ void route(const HttpRequest& request, const LoopbackHttpServer::Write& write, L
 class HttpProxyTest : public ::testing::Test {
  protected:
   HttpProxyTest() {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("mirevo-http-" + std::to_string(random()));
-    ctx_.cache_dir = (root_ / "cache" / "app.mirevo.tracker").string();
-    ctx_.data_dir = (root_ / "data").string();
+    ctx_.cache_dir = (root_.path() / "cache" / "app.mirevo.tracker").string();
+    ctx_.data_dir = (root_.path() / "data").string();
   }
 
   void TearDown() override {
     proxy_.reset();
     runtime_.join();
-    fs::remove_all(root_);
   }
 
   HttpProxy& start_proxy(const std::string& pattern = {}) {
@@ -160,12 +157,9 @@ class HttpProxyTest : public ::testing::Test {
     return body;
   }
 
-  std::string cookie_file() const {
-    std::ifstream in(fs::path(ctx_.cache_dir) / ".cookies");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string cookie_file() const { return testing::read_text(fs::path(ctx_.cache_dir) / ".cookies"); }
 
-  fs::path root_;
+  testing::TempDir root_;
   Runtime runtime_;
   bridge::ResourceTables resources_;
   ExitHooks exit_hooks_;
@@ -414,7 +408,7 @@ TEST_F(HttpProxyTest, AnEmptyOrCorruptJarStartsEmptyAndIsRewritten) {
   int round = 0;
   for (const std::string content : {"", "{not json", "[{\"raw_cookie\": 5}]", "\xFF\xFE"}) {
     // A folder per round: a save still queued from the round before cannot touch this one.
-    ctx_.cache_dir = (root_ / ("cache" + std::to_string(++round))).string();
+    ctx_.cache_dir = (root_.path() / ("cache" + std::to_string(++round))).string();
     fs::create_directories(ctx_.cache_dir);
     std::ofstream(fs::path(ctx_.cache_dir) / ".cookies") << content;
     start_proxy();
@@ -429,9 +423,9 @@ TEST_F(HttpProxyTest, AnEmptyOrCorruptJarStartsEmptyAndIsRewritten) {
 }
 
 TEST_F(HttpProxyTest, ACacheFolderThatCannotBeCreatedStopsTheStart) {
-  fs::create_directories(root_);
-  std::ofstream(root_ / "file") << "x";
-  ctx_.cache_dir = (root_ / "file" / "cache").string();
+  fs::create_directories(root_.path());
+  std::ofstream(root_.path() / "file") << "x";
+  ctx_.cache_dir = (root_.path() / "file" / "cache").string();
   auto created = HttpProxy::create(ctx_, server_.url("/*"));
   ASSERT_FALSE(created);
   EXPECT_NE(created.error().find("http"), std::string::npos) << created.error();

@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "fixture_table.hpp"
+#include "test_support.hpp"
 
 namespace mirevo {
 namespace {
 namespace fs = std::filesystem;
 
 const fs::path kExport = MIREVO_TEST_FIXTURES "/export";
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(Packer, EveryFileRoundTripsUnderItsKey) {
   testing::FixtureTable fixture;
@@ -29,7 +21,7 @@ TEST(Packer, EveryFileRoundTripsUnderItsKey) {
     const std::string key = "/" + fs::relative(item.path(), kExport).generic_string();
     auto bytes = table.lookup(key);
     ASSERT_TRUE(bytes) << key;
-    EXPECT_EQ(*bytes, read_all(item.path())) << key;
+    EXPECT_EQ(*bytes, testing::read_text(item.path())) << key;
   }
   EXPECT_EQ(table.entries().size(), files);
   EXPECT_FALSE(table.lookup("/index.html"));

@@ -4,13 +4,11 @@
 // and AI key command tests.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,36 +17,11 @@
 #include "bridge/command.hpp"
 #include "bridge/host_context.hpp"
 #include "bridge/resource_table.hpp"
+#include "test_support.hpp"
 
 namespace mirevo::testing {
 
 using bridge::Json;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirevo-store-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline void write_text(const std::filesystem::path& path, std::string_view text) {
   std::filesystem::create_directories(path.parent_path());
@@ -66,14 +39,6 @@ struct Answer {
   bool ok = false;
   Json value;
 };
-
-inline bridge::Call call_of(std::string command, Json args) {
-  bridge::Call call;
-  call.command = std::move(command);
-  call.args = std::move(args);
-  call.caller = {"main", "main", "mirevo://localhost"};
-  return call;
-}
 
 class Host {
  public:
