@@ -1,6 +1,8 @@
 // The add questions page in Chromium against the test export: the preview server's search
 // route asks a loopback stand-in of the problem-search service on the configured address.
 import { expect, test, type Locator, type Page } from '@playwright/test';
+import { pauseClock } from './fixtures/pauseClock';
+import { seedStorage, stored } from './fixtures/seedStorage';
 import { startSearchService, type SearchService } from './mocks/search-service.mjs';
 
 const ADD = '/leetcode/tracker/add/';
@@ -25,19 +27,10 @@ const rows = (page: Page) => page.getByRole('listitem');
 const row = (page: Page, title: string): Locator => rows(page).filter({ has: page.getByText(title, { exact: true }) });
 
 /** Opens the add page on an empty store; the field has the focus once the page is live. */
-async function open(page: Page, stored: Record<string, unknown> = {}): Promise<void> {
-  await page.goto('/manifest.json');
-  await page.evaluate((entries) => {
-    localStorage.clear();
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, JSON.stringify(value));
-  }, stored);
+async function open(page: Page, values: Record<string, unknown> = {}): Promise<void> {
+  await seedStorage(page, values);
   await page.goto(ADD);
   await expect(field(page)).toBeFocused();
-}
-
-// The clock runs on its own until the page has drawn; from here on only the test moves it.
-async function pauseClock(page: Page): Promise<void> {
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
 }
 
 async function search(page: Page, text: string, expectedRows: number): Promise<void> {
@@ -157,7 +150,7 @@ test('"Add" stores the result as a custom question and the row reads "✓ Added"
   await bst.getByRole('button', { name: 'Add' }).click();
   await expect(bst.getByText('✓ Added')).toBeVisible();
   await expect(bst.getByRole('button')).toHaveCount(0);
-  expect(await page.evaluate(() => JSON.parse(localStorage.getItem('lc-custom-questions') ?? 'null'))).toEqual([
+  expect(await stored(page, 'lc-custom-questions')).toEqual([
     {
       id: 653,
       title: 'Two Sum IV - Input is a BST',
@@ -185,7 +178,7 @@ test('a result without topics is added with the category "General"', async ({ pa
   await search(page, 'untagged', 2);
   await row(page, 'Untagged Puzzle').getByRole('button', { name: 'Add' }).click();
   await expect(row(page, 'Untagged Puzzle').getByText('✓ Added')).toBeVisible();
-  expect(await page.evaluate(() => JSON.parse(localStorage.getItem('lc-custom-questions') ?? 'null'))).toEqual([
+  expect(await stored(page, 'lc-custom-questions')).toEqual([
     { id: 3001, title: 'Untagged Puzzle', slug: 'untagged-puzzle', difficulty: 'Medium', topics: [], category: 'General' },
   ]);
 });

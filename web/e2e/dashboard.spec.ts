@@ -2,6 +2,7 @@
 // storage.
 import { expect, test, type Page } from '@playwright/test';
 import { rowIds, rowMarks, rowTexts, rowsIn } from './fixtures/questionRows';
+import { markDocument, stillSameDocument } from './fixtures/sameDocument';
 import { seedStorage } from './fixtures/seedStorage';
 import { SEVEN_SOLVES_LATEST_FIRST, mixedProgress, sevenSolves } from './fixtures/trackerSeed';
 
@@ -15,15 +16,6 @@ async function counters(page: Page): Promise<string[]> {
 
 async function expectCounters(page: Page, solved: number, due: number): Promise<void> {
   await expect.poll(() => counters(page)).toEqual([`Solved ${solved}`, `Due Today ${due}`, 'Total 149']);
-}
-
-/** Marks the document, so a later check can tell a move inside it from a new load. */
-async function markDocument(page: Page): Promise<void> {
-  await page.evaluate(() => ((window as unknown as { __sameDocument: boolean }).__sameDocument = true));
-}
-
-async function stillSameDocument(page: Page): Promise<boolean> {
-  return page.evaluate(() => (window as unknown as { __sameDocument?: boolean }).__sameDocument === true);
 }
 
 const dueRegion = (page: Page) => page.getByRole('region', { name: 'Due Today' });

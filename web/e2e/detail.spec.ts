@@ -1,6 +1,8 @@
 // The question detail page in Chromium against the test export, with a loopback stand-in
 // for the AI service on the address the test build is configured with.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test } from '@playwright/test';
+import { pauseClock } from './fixtures/pauseClock';
+import { seedStorage, stored } from './fixtures/seedStorage';
 import { startAiService, type AiService } from './mocks/ai-service.mjs';
 
 const DETAIL = '/leetcode/tracker/questions/detail/';
@@ -22,32 +24,12 @@ test.beforeEach(() => {
   ai.requests.length = 0;
 });
 
-type Stored = Record<string, unknown>;
-
-/** Puts tracker values into the origin's local storage before the page under test opens. */
-async function seed(page: Page, values: Stored): Promise<void> {
-  await page.goto('/manifest.json');
-  await page.evaluate((entries) => {
-    localStorage.clear();
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, JSON.stringify(value));
-  }, values);
-}
-
-async function stored(page: Page, key: string): Promise<unknown> {
-  return page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null'), key);
-}
-
-// The clock runs on its own until the page has drawn; from here on only the test moves it.
-async function pauseClock(page: Page): Promise<void> {
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
-}
-
 const customTwelve = { id: 12, title: 'Integer to Roman', slug: 'integer-to-roman', difficulty: 'Medium', topics: ['Hash Table', 'Math', 'String'], category: 'Hash Table' };
 
 test.describe('finding the question', () => {
   for (const search of ['', '?id=abc', '?id=-1', '?id=99999999999999999999', '?id=12']) {
     test(`"${search}" shows "Question not found."`, async ({ page }) => {
-      await seed(page, {});
+      await seedStorage(page, {});
       await page.goto(DETAIL + search);
       await expect(page.getByText('Question not found.')).toBeVisible();
       await expect(page.getByRole('button', { name: 'Go back' })).toBeVisible();
@@ -55,7 +37,7 @@ test.describe('finding the question', () => {
   }
 
   test('"12abc" opens the custom question 12 with its header', async ({ page }) => {
-    await seed(page, { 'lc-custom-questions': [customTwelve] });
+    await seedStorage(page, { 'lc-custom-questions': [customTwelve] });
     await page.goto(`${DETAIL}?id=12abc`);
     await expect(page.getByRole('heading', { level: 1 })).toHaveText('Integer to Roman');
     await expect(page.locator('.detail-id')).toHaveText('12.');
@@ -66,7 +48,7 @@ test.describe('finding the question', () => {
   });
 
   test('"Go back" returns to the previous page', async ({ page }) => {
-    await seed(page, {});
+    await seedStorage(page, {});
     await page.goto('/leetcode/tracker/settings/');
     await page.goto(`${DETAIL}?id=abc`);
     await page.getByRole('button', { name: 'Go back' }).click();
@@ -76,7 +58,7 @@ test.describe('finding the question', () => {
 
 test.describe('scheduling', () => {
   test('a first solve with "Hard", then a review with typed days', async ({ page }) => {
-    await seed(page, {});
+    await seedStorage(page, {});
     await page.goto(`${DETAIL}?id=1`);
     await expect(page.getByText('Not started')).toBeVisible();
 
@@ -128,7 +110,7 @@ test.describe('scheduling', () => {
   });
 
   test('"Skip" on a first solve stores nothing and leaves the question not started', async ({ page }) => {
-    await seed(page, {});
+    await seedStorage(page, {});
     await page.goto(`${DETAIL}?id=217`);
     await page.getByRole('button', { name: 'Mark Solved' }).click();
     await page.getByRole('dialog').getByRole('button', { name: 'Easy' }).click();
@@ -140,7 +122,7 @@ test.describe('scheduling', () => {
 
   test('a record made by a notes save reads "Not started" and its dialog records a first solve', async ({ page }) => {
     const notesOnly = { id: 20, status: 'not_started', notes: 'stack!', solvedAt: null, nextReviewDate: null, interval: 0, reviewHistory: [] };
-    await seed(page, { 'lc-progress': { '20': notesOnly } });
+    await seedStorage(page, { 'lc-progress': { '20': notesOnly } });
     await page.goto(`${DETAIL}?id=20`);
     await expect(page.getByLabel('My notes')).toHaveValue('stack!');
     await expect(page.getByText('Not started')).toBeVisible();
@@ -150,7 +132,7 @@ test.describe('scheduling', () => {
 
   test('a review due now reads "Due for review today!"', async ({ page }) => {
     const due = { id: 1, status: 'reviewing', notes: '', solvedAt: '2025-01-01T10:00:00.000Z', nextReviewDate: '2025-01-02T10:00:00.000Z', interval: 1, reviewHistory: [{ date: '2025-01-01T10:00:00.000Z', rating: 'Wild', nextInterval: 1 }] };
-    await seed(page, { 'lc-progress': { '1': due } });
+    await seedStorage(page, { 'lc-progress': { '1': due } });
     await page.goto(`${DETAIL}?id=1`);
     await expect(page.getByText('Due for review today!')).toBeVisible();
     await expect(page.getByRole('button', { name: 'Update Recap' })).toBeVisible();
@@ -164,7 +146,7 @@ test.describe('scheduling', () => {
   ] as const) {
     test(`the dialog sits at the ${placement} of a ${width}px window`, async ({ page }) => {
       await page.setViewportSize({ width, height: 800 });
-      await seed(page, {});
+      await seedStorage(page, {});
       await page.goto(`${DETAIL}?id=1`);
       await page.getByRole('button', { name: 'Mark Solved' }).click();
       const box = await page.getByRole('dialog').boundingBox();
@@ -179,7 +161,7 @@ test.describe('scheduling', () => {
 test.describe('notes', () => {
   test('saved once, 800 ms after the last keystroke, with "Saved ✓" for 1500 ms', async ({ page }) => {
     await page.clock.install();
-    await seed(page, {});
+    await seedStorage(page, {});
     await page.addInitScript(() => {
       const writes: string[] = [];
       (window as unknown as { __progressWrites: string[] }).__progressWrites = writes;
@@ -214,7 +196,7 @@ test.describe('notes', () => {
 
   test('a pending save still runs after leaving the page', async ({ page }) => {
     await page.clock.install();
-    await seed(page, {});
+    await seedStorage(page, {});
     await page.goto(`${DETAIL}?id=1`);
     const notes = page.getByLabel('My notes');
     await expect(notes).toBeEditable();
@@ -234,7 +216,7 @@ test.describe('notes', () => {
 
 test.describe('AI panel', () => {
   test('a suggestion asks the tutor and shows its reply; the key rides in a header', async ({ page }) => {
-    await seed(page, { 'lc-settings': { geminiApiKey: KEY } });
+    await seedStorage(page, { 'lc-settings': { geminiApiKey: KEY } });
     await page.goto(`${DETAIL}?id=1`);
     await page.getByRole('button', { name: 'Give me a hint' }).click();
     const log = page.getByRole('log');
@@ -248,7 +230,7 @@ test.describe('AI panel', () => {
   });
 
   test('without a key only the settings hint is added and nothing is sent', async ({ page }) => {
-    await seed(page, {});
+    await seedStorage(page, {});
     await page.goto(`${DETAIL}?id=1`);
     await page.getByRole('button', { name: 'Quiz me on this' }).click();
     const log = page.getByRole('log');
@@ -265,7 +247,7 @@ test.describe('AI panel', () => {
   test('typed text and replies are shown as text, never as markup', async ({ page }) => {
     const reply = '<img src=x onerror="window.__pwned=1"><script>window.__pwned=2</script>\n  <b>indented</b>';
     ai.behave({ reply });
-    await seed(page, { 'lc-settings': { geminiApiKey: KEY } });
+    await seedStorage(page, { 'lc-settings': { geminiApiKey: KEY } });
     await page.goto(`${DETAIL}?id=1`);
     const typed = '  <i onmouseover=alert(1)>x</i>   spaced  ';
     const field = page.getByPlaceholder('Ask for a hint...');
@@ -283,7 +265,7 @@ test.describe('AI panel', () => {
   test('a 100 KB reply is shown whole and the panel goes on', async ({ page }) => {
     const reply = 'long '.repeat(20_480);
     ai.behave({ reply });
-    await seed(page, { 'lc-settings': { geminiApiKey: KEY } });
+    await seedStorage(page, { 'lc-settings': { geminiApiKey: KEY } });
     await page.goto(`${DETAIL}?id=1`);
     await page.getByRole('button', { name: 'Explain the approach' }).click();
     const answers = page.getByRole('log').locator('.detail-bubble-assistant');
@@ -299,7 +281,7 @@ test.describe('AI panel', () => {
 
   test('while a reply hangs, nothing more is sent; the panel works once it arrives', async ({ page }) => {
     ai.behave({ mode: 'hang' });
-    await seed(page, { 'lc-settings': { geminiApiKey: KEY } });
+    await seedStorage(page, { 'lc-settings': { geminiApiKey: KEY } });
     await page.goto(`${DETAIL}?id=1`);
     const field = page.getByPlaceholder('Ask for a hint...');
     const send = page.getByRole('button', { name: 'Send' });
@@ -326,7 +308,7 @@ test.describe('AI panel', () => {
   });
 
   test('Shift+Enter does not send; blank input does not send', async ({ page }) => {
-    await seed(page, { 'lc-settings': { geminiApiKey: KEY } });
+    await seedStorage(page, { 'lc-settings': { geminiApiKey: KEY } });
     await page.goto(`${DETAIL}?id=1`);
     const field = page.getByPlaceholder('Ask for a hint...');
     await field.fill('hello');
@@ -343,7 +325,7 @@ test.describe('AI panel', () => {
   ] as const) {
     test(`${name} shows "Error: " and its message`, async ({ page }) => {
       ai.behave(behaviour);
-      await seed(page, { 'lc-settings': { geminiApiKey: KEY } });
+      await seedStorage(page, { 'lc-settings': { geminiApiKey: KEY } });
       await page.goto(`${DETAIL}?id=1`);
       await page.getByRole('button', { name: 'Give me a hint' }).click();
       await expect(page.getByRole('log').locator('.detail-bubble-assistant')).toHaveText([shown]);

@@ -1,12 +1,12 @@
 // Moving between routes inside one document: only the page body changes; the frames and
 // their running effects stay, and history replays the moves.
 import { expect, test, type Page } from '@playwright/test';
+import { markDocument, stillSameDocument } from './fixtures/sameDocument';
 
 /** Marks the document and the frame's elements, so a reload or a re-created frame shows. */
-async function markDocument(page: Page): Promise<void> {
+async function markDocumentAndFrame(page: Page): Promise<void> {
+  await markDocument(page);
   await page.evaluate(() => {
-    const w = window as unknown as Record<string, unknown>;
-    w.__sameDocument = true;
     for (const selector of ['.sky-canvas', '.trail-canvas', '#cursor-spotlight', 'footer', '.tracker-nav']) {
       const element = document.querySelector(selector) as (Element & { __marked?: boolean }) | null;
       if (element) element.__marked = true;
@@ -16,10 +16,6 @@ async function markDocument(page: Page): Promise<void> {
 
 function marked(page: Page, selector: string): Promise<boolean> {
   return page.evaluate((s) => (document.querySelector(s) as (Element & { __marked?: boolean }) | null)?.__marked === true, selector);
-}
-
-function sameDocument(page: Page): Promise<boolean> {
-  return page.evaluate(() => (window as unknown as Record<string, unknown>).__sameDocument === true);
 }
 
 function skyPixels(page: Page): Promise<string> {
@@ -32,7 +28,7 @@ test('dashboard -> questions -> back keeps the frames, the sky and its stars', a
   await expect(page.locator('main h1')).toHaveText('Dashboard');
   // Stop the animation clock: from here on a canvas only changes if the sky is restarted.
   await page.clock.pauseAt(new Date((await page.evaluate(() => Date.now())) + 2000));
-  await markDocument(page);
+  await markDocumentAndFrame(page);
   const before = await skyPixels(page);
 
   await page.locator('.tracker-nav').getByRole('link', { name: 'Questions', exact: true }).click();
@@ -45,18 +41,18 @@ test('dashboard -> questions -> back keeps the frames, the sky and its stars', a
   await page.goBack();
   await expect(page).toHaveURL(/\/leetcode\/tracker\/$/);
   await expect(page.locator('main h1')).toHaveText('Dashboard');
-  expect(await sameDocument(page)).toBe(true);
+  expect(await stillSameDocument(page)).toBe(true);
   expect(await marked(page, '.sky-canvas')).toBe(true);
   expect(await skyPixels(page)).toBe(before);
 
   await page.goForward();
   await expect(page.locator('main h1')).toHaveText('Questions');
-  expect(await sameDocument(page)).toBe(true);
+  expect(await stillSameDocument(page)).toBe(true);
 });
 
 test('the tracker frame goes with the showcase and comes back afresh; the root frame stays', async ({ page }) => {
   await page.goto('/leetcode/tracker/settings/');
-  await markDocument(page);
+  await markDocumentAndFrame(page);
   await page.getByRole('link', { name: '← Back to showcase' }).click();
   await expect(page).toHaveURL(/\/leetcode\/$/);
   await expect(page.locator('.tracker-nav')).toHaveCount(0);
@@ -65,19 +61,19 @@ test('the tracker frame goes with the showcase and comes back afresh; the root f
   await expect(page.locator('.tracker-nav')).toHaveCount(1);
   expect(await marked(page, '.tracker-nav')).toBe(false);
   expect(await marked(page, '.sky-canvas')).toBe(true);
-  expect(await sameDocument(page)).toBe(true);
+  expect(await stillSameDocument(page)).toBe(true);
 });
 
 test('both showcase buttons reach the dashboard without a reload; View Source opens a new window', async ({ page }) => {
   for (const which of [0, 1]) {
     await page.goto('/leetcode/');
-    await markDocument(page);
+    await markDocumentAndFrame(page);
     const buttons = page.getByRole('link', { name: 'Try it in browser →' });
     await expect(buttons).toHaveCount(2);
     await buttons.nth(which).click();
     await expect(page).toHaveURL(/\/leetcode\/tracker\/$/);
     await expect(page.locator('main h1')).toHaveText('Dashboard');
-    expect(await sameDocument(page), `button ${which}`).toBe(true);
+    expect(await stillSameDocument(page), `button ${which}`).toBe(true);
   }
   await page.goto('/leetcode/');
   const source = page.getByRole('link', { name: 'View Source' });
@@ -104,7 +100,7 @@ test('each move is one history entry; a link to the page shown adds none', async
 
 test('a link the router does not own loads a new document', async ({ page }) => {
   await page.goto('/leetcode/tracker/');
-  await markDocument(page);
+  await markDocumentAndFrame(page);
   await page.evaluate(() => {
     const a = document.createElement('a');
     a.href = '/tictactoe.html';
@@ -114,5 +110,5 @@ test('a link the router does not own loads a new document', async ({ page }) => 
   });
   await page.locator('#outside-link').click();
   await expect(page).toHaveTitle('Tic Tac Toe');
-  expect(await sameDocument(page)).toBe(false);
+  expect(await stillSameDocument(page)).toBe(false);
 });

@@ -2,6 +2,7 @@
 // local storage.
 import { expect, test, type Page } from '@playwright/test';
 import { rowIds, rowMarks, rowTexts, rowsIn } from './fixtures/questionRows';
+import { markDocument, stillSameDocument } from './fixtures/sameDocument';
 import { seedStorage } from './fixtures/seedStorage';
 import { CUSTOM_QUESTIONS, LONG_TITLE, mixedProgress } from './fixtures/trackerSeed';
 
@@ -116,11 +117,11 @@ test.describe('with progress and custom questions stored', () => {
   });
 
   test('a row moves to the detail page inside the document', async ({ page }) => {
-    await page.evaluate(() => ((window as unknown as { __sameDocument: boolean }).__sameDocument = true));
+    await markDocument(page);
     await rowsIn(page).filter({ hasText: 'Concatenation of Array' }).click();
     await expect(page).toHaveURL(/\/leetcode\/tracker\/questions\/detail\/\?id=1929$/);
     await expect(page.getByRole('heading', { level: 1 })).toHaveText('Concatenation of Array');
-    expect(await page.evaluate(() => (window as unknown as { __sameDocument?: boolean }).__sameDocument)).toBe(true);
+    expect(await stillSameDocument(page)).toBe(true);
   });
 });
 

@@ -1,22 +1,16 @@
 // The settings page in Chromium against the test export, storing in local storage.
 import { expect, test, type Page } from '@playwright/test';
+import { pauseClock } from './fixtures/pauseClock';
+import { seedStorage, stored } from './fixtures/seedStorage';
 
 const SETTINGS = '/leetcode/tracker/settings/';
 
-async function seed(page: Page, values: Record<string, unknown>): Promise<void> {
-  await page.goto('/manifest.json');
-  await page.evaluate((entries) => {
-    localStorage.clear();
-    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, JSON.stringify(value));
-  }, values);
-}
-
 async function storedKey(page: Page): Promise<unknown> {
-  return page.evaluate(() => JSON.parse(localStorage.getItem('lc-settings') ?? 'null')?.geminiApiKey);
+  return ((await stored(page, 'lc-settings')) as { geminiApiKey?: unknown } | null)?.geminiApiKey;
 }
 
 test('a stored key opens masked, and "Show" / "Hide" toggle it', async ({ page }) => {
-  await seed(page, { 'lc-settings': { geminiApiKey: 'AIza-stored' } });
+  await seedStorage(page, { 'lc-settings': { geminiApiKey: 'AIza-stored' } });
   await page.goto(SETTINGS);
   const field = page.getByLabel('Gemini API Key');
   await expect(field).toHaveValue('AIza-stored');
@@ -31,11 +25,11 @@ test('a stored key opens masked, and "Show" / "Hide" toggle it', async ({ page }
 
 test('"Save Key" stores the trimmed key, keeps the field as typed and reads "✓ Saved!" for 2000 ms', async ({ page }) => {
   await page.clock.install();
-  await seed(page, {});
+  await seedStorage(page, {});
   await page.goto(SETTINGS);
   const field = page.getByLabel('Gemini API Key');
   await expect(page.getByRole('heading', { name: 'Settings' })).toBeVisible();
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
+  await pauseClock(page);
   await field.fill('  AIza-new <key>\t');
   expect(await storedKey(page)).toBeUndefined();
 
@@ -55,7 +49,7 @@ test('"Save Key" stores the trimmed key, keeps the field as typed and reads "✓
 });
 
 test('saving an empty field stores an empty key, and the AI panel then asks for one', async ({ page }) => {
-  await seed(page, { 'lc-settings': { geminiApiKey: 'AIza-old' } });
+  await seedStorage(page, { 'lc-settings': { geminiApiKey: 'AIza-old' } });
   await page.goto(SETTINGS);
   const field = page.getByLabel('Gemini API Key');
   await expect(field).toHaveValue('AIza-old');
@@ -70,7 +64,7 @@ test('saving an empty field stores an empty key, and the AI panel then asks for 
 });
 
 test('the page explains where to get a key and how the AI works', async ({ page }) => {
-  await seed(page, {});
+  await seedStorage(page, {});
   await page.goto(SETTINGS);
   await expect(page.getByText('Get a free key at')).toHaveText(
     'Get a free key at https://aistudio.google.com/apikey — stored only on this device.',

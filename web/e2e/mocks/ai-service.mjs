@@ -1,10 +1,7 @@
 // Loopback stand-in for the AI service: answers POST /v1beta/models/<model>:generateContent in
-// the service's own request and answer shapes. Tests steer it with `behave` (in process) or
-// POST /__mock/behaviour (out of process); /__mock/requests lists what it saw, and
-// POST /__mock/release answers every request held by the "hang" mode.
-//   node e2e/mocks/ai-service.mjs [port]   runs it on 127.0.0.1 (default 18432)
+// the service's own request and answer shapes. Tests steer it with `behave`, read what it saw
+// from `requests`, and answer every request held by the "hang" mode with `release`.
 import { createServer } from 'node:http';
-import { pathToFileURL } from 'node:url';
 
 const MODEL_PATH = '/v1beta/models/gemini-2.0-flash-lite:generateContent';
 const CORS = {
@@ -74,20 +71,6 @@ export async function startAiService({ port = 18432, host = '127.0.0.1' } = {}) 
     req.on('data', (c) => chunks.push(c));
     req.on('end', () => {
       const raw = Buffer.concat(chunks).toString('utf8');
-      if (url.pathname === '/__mock/behaviour' && req.method === 'POST') {
-        behaviour = { ...DEFAULT_BEHAVIOUR, ...JSON.parse(raw || '{}') };
-        res.writeHead(204).end();
-        return;
-      }
-      if (url.pathname === '/__mock/release' && req.method === 'POST') {
-        release(JSON.parse(raw || '{}'));
-        res.writeHead(204).end();
-        return;
-      }
-      if (url.pathname === '/__mock/requests') {
-        res.writeHead(200, JSON_TYPE).end(JSON.stringify(requests));
-        return;
-      }
       if (req.method === 'OPTIONS') {
         res.writeHead(204, CORS).end();
         return;
@@ -150,9 +133,4 @@ export async function startAiService({ port = 18432, host = '127.0.0.1' } = {}) 
       return new Promise((resolve) => server.close(() => resolve()));
     },
   };
-}
-
-if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const service = await startAiService({ port: Number(process.argv[2] ?? 18432) });
-  console.log(`AI service stand-in on ${service.url}`);
 }

@@ -1,9 +1,7 @@
 // Loopback stand-in for the problem-search service: answers GET /problems?limit=&search= in the
-// service's own answer shape from a small fixed problem set. Tests steer it with `behave`
-// (in process) or POST /__mock/behaviour (out of process); /__mock/requests lists what it saw.
-//   node e2e/mocks/search-service.mjs [port]   runs it on 127.0.0.1 (default 18431)
+// service's own answer shape from a small fixed problem set. Tests steer it with `behave` and
+// read what it saw from `requests`.
 import { createServer } from 'node:http';
-import { pathToFileURL } from 'node:url';
 
 function tag(name) {
   return { name, id: Buffer.from(`TopicTagNode:${name}`).toString('base64'), slug: name.toLowerCase().replace(/[^a-z0-9]+/g, '-') };
@@ -60,20 +58,6 @@ export async function startSearchService({ port = 18431, host = '127.0.0.1' } = 
 
   const server = createServer((req, res) => {
     const url = new URL(req.url ?? '/', `http://${host}`);
-    if (url.pathname === '/__mock/behaviour' && req.method === 'POST') {
-      let body = '';
-      req.on('data', (c) => (body += c));
-      req.on('end', () => {
-        behaviour = { ...DEFAULT_BEHAVIOUR, ...JSON.parse(body || '{}') };
-        res.writeHead(204).end();
-      });
-      return;
-    }
-    if (url.pathname === '/__mock/requests') {
-      res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(requests));
-      return;
-    }
-
     const cors = behaviour.cors ? { 'access-control-allow-origin': '*' } : {};
     if (req.method === 'OPTIONS') {
       res.writeHead(204, { ...cors, 'access-control-allow-methods': 'GET' }).end();
@@ -123,9 +107,4 @@ export async function startSearchService({ port = 18431, host = '127.0.0.1' } = 
       return new Promise((resolve) => server.close(() => resolve()));
     },
   };
-}
-
-if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const service = await startSearchService({ port: Number(process.argv[2] ?? 18431) });
-  console.log(`search service stand-in on ${service.url}`);
 }
