@@ -3,35 +3,11 @@
 #include <expected>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "assets/asset_table.hpp"
+#include "core/app_config.hpp"
 
 namespace mirevo {
-
-struct WindowConfig {
-  std::string label;
-  std::string title;
-  std::string start_route;  // resolved against the app origin
-  int width = 0;
-  int height = 0;
-};
-
-// The read-only application configuration, built once at start-up and then shared.
-struct AppConfig {
-  std::string identifier;
-  std::string product_name;
-  std::string version;
-  std::string scheme;
-  std::string origin;  // scheme + "://localhost"
-  WindowConfig main_window;
-  const AssetTable* assets = nullptr;
-  bool automation = false;  // only the test build accepts --automation
-  std::string call_secret;  // created at each start; only the bridge scripts carry it
-  std::vector<std::string> document_start_scripts;
-
-  [[nodiscard]] std::string start_url() const { return origin + "/" + main_window.start_route; }
-};
 
 // Builds the configuration from what is compiled in and the command line. The release
 // build ignores the command line; the test build accepts "--automation" alone.

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/exit_hooks.hpp"
-#include "app/log.hpp"
-#include "app/runtime.hpp"
+#include "app/config.hpp"
 #include "app/startup_thread.hpp"
 #include "bridge/events.hpp"
 #include "bridge/host_context.hpp"
 #include "bridge/ipc_transport.hpp"
 #include "bridge/router.hpp"
+#include "core/exit_hooks.hpp"
+#include "core/log.hpp"
+#include "core/runtime.hpp"
 #include "build_info.hpp"
 #include "http/http_proxy.hpp"
 #include "platform/desktop.hpp"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/exit_hooks.hpp"
-#include "app/runtime.hpp"
+#include "core/exit_hooks.hpp"
+#include "core/runtime.hpp"
 #include "bridge/command.hpp"
 #include "bridge/resource_table.hpp"
 

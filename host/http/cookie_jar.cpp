@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/file_io.hpp"
-#include "app/log.hpp"
+#include "core/file_io.hpp"
+#include "core/log.hpp"
 #include "http/text.hpp"
 
 namespace mirevo::http {

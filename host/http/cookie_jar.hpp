@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/runtime.hpp"
+#include "core/runtime.hpp"
 #include "http/cookie_file.hpp"
 #include "http/curl_handles.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "bridge/permissions.hpp"
 #include "build_info.hpp"
 #include "http/cookie_jar.hpp"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/config.hpp"
+#include "core/app_config.hpp"
 #include "protocol/app_protocol.hpp"
 
 namespace mirevo::platform {

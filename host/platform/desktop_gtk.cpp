@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "platform/desktop.hpp"
-#include "app/link_policy.hpp"
+#include "core/link_policy.hpp"
 #include "platform/menu_bar.hpp"
 
 namespace mirevo::platform {

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/config.hpp"
+#include "core/app_config.hpp"
 
 namespace mirevo::platform {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "protocol/content_type.hpp"
 #include "protocol/request_name.hpp"
 #include "protocol/utf8.hpp"

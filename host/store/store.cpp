@@ -1,6 +1,6 @@
 #include "store/store.hpp"
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "store/store_file.hpp"
 
 namespace mirevo::store {

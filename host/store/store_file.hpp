@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/file_io.hpp"
+#include "core/file_io.hpp"
 
 namespace mirevo::store {
 

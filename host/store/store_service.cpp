@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "bridge/permissions.hpp"
 #include "store/store.hpp"
 #include "store/store_path.hpp"

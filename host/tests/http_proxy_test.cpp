@@ -5,8 +5,8 @@
 #include <fstream>
 #include <future>
 
-#include "app/exit_hooks.hpp"
-#include "app/runtime.hpp"
+#include "core/exit_hooks.hpp"
+#include "core/runtime.hpp"
 #include "bridge/host_context.hpp"
 #include "bridge/resource_table.hpp"
 #include "http/http_proxy.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/link_policy.hpp"
+#include "core/link_policy.hpp"
 
 namespace mirevo {
 namespace {

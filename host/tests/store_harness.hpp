@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_hooks.hpp"
-#include "app/runtime.hpp"
+#include "core/exit_hooks.hpp"
+#include "core/runtime.hpp"
 #include "bridge/command.hpp"
 #include "bridge/host_context.hpp"
 #include "bridge/resource_table.hpp"

@@ -1,4 +1,4 @@
-#include "app/link_policy.hpp"
+#include "core/link_policy.hpp"
 
 #include <algorithm>
 #include <cctype>
