@@ -7,7 +7,7 @@ export interface AppConfig {
   scheme: string;
   ownerName: string;
   links: { github: string; email: string; source: string };
-  services: { problemSearch: string; ai: string; leetcode: string; aiKeySite: string };
+  services: { problemSearch: string; ai: string; leetcode: string; leetcodeGraphql: string; aiKeySite: string };
 }
 
 declare const __APP_CONFIG__: AppConfig;

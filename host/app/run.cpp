@@ -84,7 +84,9 @@ int run(std::span<const std::string> args) {
   router.add_group("store", [&store_service](bridge::Call call, bridge::Responder respond) {
     store_service.handle(std::move(call), std::move(respond));
   });
-  auto http = http::HttpProxy::create(context, std::string(build_info::kProblemSearchBase) + "/*");
+  auto http = http::HttpProxy::create(
+      context, {{std::string(build_info::kProblemSearchBase) + "/*", ""},
+                {build_info::kLeetcodeGraphql, build_info::kLeetcodeSite}});
   if (!http) return fatal(http.error());
   router.add_group("http", [&proxy = **http](bridge::Call call, bridge::Responder respond) {
     proxy.handle(std::move(call), std::move(respond));

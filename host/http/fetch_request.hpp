@@ -48,10 +48,17 @@ struct DataResponse {
 
 using PreparedFetch = std::variant<DataResponse, HttpRequest>;
 
+// The Referer the host sends to the URLs `where` allows.
+struct SiteReferer {
+  UrlScope where;
+  std::string referer;
+};
+
 // What the host adds to every request.
 struct FetchDefaults {
   std::string origin;      // the calling web view's origin
   std::string user_agent;  // used when the page gives none
+  std::vector<SiteReferer> referers;
 };
 
 // Checks `clientConfig` and builds the request, in the order the fetch command defines:

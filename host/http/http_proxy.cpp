@@ -135,13 +135,22 @@ struct HttpProxy::State {
 };
 
 std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge::HostContext& ctx,
-                                                                         std::string allow_pattern) {
+                                                                         std::vector<AllowEntry> allow) {
   static std::once_flag curl_ready;
   std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
   auto jar = CookieJar::open(ctx.cache_dir, ctx.runtime);
   if (!jar) return std::unexpected(jar.error());
-  auto scope = UrlScope::compile({std::move(allow_pattern)}, {});
+  std::vector<std::string> patterns;
+  std::vector<SiteReferer> referers;
+  for (auto& entry : allow) {
+    if (!entry.referer.empty()) {
+      // A pattern that does not compile fails the whole scope below, so it is skipped here.
+      if (auto where = UrlScope::compile({entry.pattern}, {})) referers.push_back({std::move(*where), entry.referer});
+    }
+    patterns.push_back(std::move(entry.pattern));
+  }
+  auto scope = UrlScope::compile(patterns, {});
   if (!scope) log_error("http scope: " + scope.error());
 
   auto state = std::make_shared<State>(State{
@@ -150,7 +159,7 @@ std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge:
       *jar,
       std::make_shared<TransferLoop>(),
       FetchDefaults{std::string(build_info::kScheme) + "://localhost",
-                    std::string(build_info::kProductName) + "-http/" + build_info::kVersion},
+                    std::string(build_info::kProductName) + "-http/" + build_info::kVersion, std::move(referers)},
   });
   ctx.exit_hooks.add([jar = *jar] {
     if (auto saved = jar->save_now(); !saved) log_warn("saving the cookie jar failed: " + saved.error());

@@ -3,6 +3,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/command.hpp"
 #include "bridge/host_context.hpp"
@@ -16,15 +17,22 @@ namespace mirevo::http {
 // Threads: handle() may be called from any thread; it hands each call to the runtime.
 // Everything the commands share sits in State behind a shared_ptr, so a task still queued
 // when the proxy goes away finds it alive.
+// One entry of the scope's allow list: a URL pattern text such as "https://service.example/*".
+// `referer`, when not empty, goes with every request the entry allows: pages may not set that
+// header, and some services answer only requests that come from their own site.
+struct AllowEntry {
+  std::string pattern;
+  std::string referer;
+};
+
 class HttpProxy {
  public:
-  // `allow_pattern` is the scope's one allow entry, a URL pattern text such as
-  // "https://service.example/*". Opens the cookie jar in ctx.cache_dir (creating the folder)
+  // `allow` is the scope's allow list. Opens the cookie jar in ctx.cache_dir (creating the folder)
   // and registers its exit save with ctx.exit_hooks. The error is a one-line text naming the
   // service "http" and the system's reason. A pattern that does not compile is no start-up
   // error: each fetch then fails with the pattern's error text.
   [[nodiscard]] static std::expected<std::unique_ptr<HttpProxy>, std::string> create(bridge::HostContext& ctx,
-                                                                                    std::string allow_pattern);
+                                                                                    std::vector<AllowEntry> allow);
 
   HttpProxy(const HttpProxy&) = delete;
   HttpProxy& operator=(const HttpProxy&) = delete;

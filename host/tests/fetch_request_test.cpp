@@ -9,7 +9,7 @@ namespace {
 using bridge::Json;
 
 constexpr std::string_view kCommand = "plugin:http|fetch";
-const FetchDefaults kDefaults{"mirevo://localhost", "Mirevo-http/0.1.0"};
+const FetchDefaults kDefaults{"mirevo://localhost", "Mirevo-http/0.1.0", {}};
 
 std::expected<PreparedFetch, std::string> prepare(Json config) {
   static const auto scope = UrlScope::compile({"https://a.example/*"}, {});
@@ -180,6 +180,31 @@ TEST(DataUrl, DecodesLikeTheFetchStandard) {
   for (const std::string bad : {"data:;base64,a", "data:;base64,ab$=", "data:;base64,abc==", "data:;base64,a==="}) {
     EXPECT_EQ(decode_data_url(bad).error(), "failed to decode data url into bytes") << bad;
   }
+}
+
+TEST(FetchRequest, SiteRefererGoesOnlyToItsServiceAndReplacesThePagesOwn) {
+  const auto scope = UrlScope::compile({"https://a.example/*", "https://site.example/graphql"}, {});
+  FetchDefaults defaults = kDefaults;
+  defaults.referers.push_back({*UrlScope::compile({"https://site.example/graphql"}, {}), "https://site.example"});
+  const auto referers_for = [&](const std::string& url) {
+    Json config{{"url", url},
+                {"method", "POST"},
+                {"headers", Json::array({Json::array({"Referer", "https://evil.example/"})})},
+                {"data", Json::array({'{', '}'})}};
+    auto prepared = prepare_fetch(config, kCommand, scope, defaults);
+    std::vector<std::string> found;
+    if (!prepared) {
+      ADD_FAILURE() << prepared.error();
+      return found;
+    }
+    for (const auto& [name, value] : std::get<HttpRequest>(*prepared).headers) {
+      if (name == "referer") found.push_back(value);
+    }
+    return found;
+  };
+  EXPECT_EQ(referers_for("https://site.example/graphql"), std::vector<std::string>{"https://site.example"});
+  EXPECT_EQ(referers_for("https://site.example/graphql?x=1"), std::vector<std::string>{"https://site.example"});
+  EXPECT_TRUE(referers_for("https://a.example/graphql").empty());
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ class HttpProxyTest : public ::testing::Test {
 
   HttpProxy& start_proxy(const std::string& pattern = {}) {
     proxy_.reset();
-    auto created = HttpProxy::create(ctx_, pattern.empty() ? server_.url("/*") : pattern);
+    auto created = HttpProxy::create(ctx_, {{pattern.empty() ? server_.url("/*") : pattern, ""}});
     EXPECT_TRUE(created) << (created ? "" : created.error());
     proxy_ = std::move(*created);
     return *proxy_;
@@ -426,7 +426,7 @@ TEST_F(HttpProxyTest, ACacheFolderThatCannotBeCreatedStopsTheStart) {
   fs::create_directories(root_.path());
   std::ofstream(root_.path() / "file") << "x";
   ctx_.cache_dir = (root_.path() / "file" / "cache").string();
-  auto created = HttpProxy::create(ctx_, server_.url("/*"));
+  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), ""}});
   ASSERT_FALSE(created);
   EXPECT_NE(created.error().find("http"), std::string::npos) << created.error();
   EXPECT_NE(created.error().find("Not a directory"), std::string::npos) << created.error();
