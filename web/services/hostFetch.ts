@@ -1,5 +1,5 @@
-// Performs an HTTP GET through the host's HTTP proxy, for pages whose web view cannot reach a
-// service by itself. Loaded on demand (dynamic import) by the search client's fallback.
+// Performs an HTTP request through the host's HTTP proxy, for pages whose web view cannot reach
+// a service by itself. Loaded on demand (dynamic import) by the clients that need it.
 import { invoke } from '../bridge';
 
 interface FetchSendAnswer {
@@ -114,9 +114,17 @@ class ProxiedResponse implements HostResponse {
   }
 }
 
-/** GET `url` through the host; fails with the host's error text. */
-export async function fetch(url: string): Promise<HostResponse> {
-  const clientConfig = { method: 'GET', url, headers: [] as [string, string][], data: null };
+export interface HostRequestInit {
+  method?: string;
+  headers?: [string, string][];
+  /** Sent as UTF-8. */
+  body?: string;
+}
+
+/** Requests `url` through the host (GET unless `init` says otherwise); fails with the host's error text. */
+export async function fetch(url: string, init: HostRequestInit = {}): Promise<HostResponse> {
+  const data = init.body === undefined ? null : Array.from(new TextEncoder().encode(init.body));
+  const clientConfig = { method: init.method ?? 'GET', url, headers: init.headers ?? [], data };
   const requestRid = await call<number>('plugin:http|fetch', { clientConfig });
   const answer = await call<FetchSendAnswer>('plugin:http|fetch_send', { rid: requestRid });
   return new ProxiedResponse(answer.status, answer.statusText, answer.url, answer.headers, answer.rid);

@@ -2,7 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   CATALOGUE, addCustomQuestion, getAllProgress, getCustomQuestions, getProgress, getSettings, getTrackedQuestions,
-  markSolved, readTrackerValue, recordReview, saveSettings, updateNotes, writeTrackerValue,
+  markSolved, readSettingsRecord, readTrackerValue, recordReview, saveSettings, updateNotes, updateSettingsRecord,
+  writeTrackerValue,
   type ProgressRecord, type Question,
 } from './index';
 
@@ -190,6 +191,14 @@ describe('settings in a browser', () => {
     await saveSettings({ geminiApiKey: 'AIza-browser' });
     expect(stored('lc-settings')).toEqual({ geminiApiKey: 'AIza-browser' });
     await expect(getSettings()).resolves.toEqual({ geminiApiKey: 'AIza-browser' });
+  });
+
+  it("saving the key keeps other sections' members, and theirs keep the key", async () => {
+    await updateSettingsRecord({ leetcodeUsername: 'ada', geminiApiKey: 'never-written' });
+    await saveSettings({ geminiApiKey: 'AIza-browser' });
+    await updateSettingsRecord({ leetcodeUsername: 'grace' });
+    expect(stored('lc-settings')).toEqual({ geminiApiKey: 'AIza-browser', leetcodeUsername: 'grace' });
+    await expect(readSettingsRecord()).resolves.toEqual({ geminiApiKey: 'AIza-browser', leetcodeUsername: 'grace' });
   });
 });
 

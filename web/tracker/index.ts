@@ -1,11 +1,25 @@
 export type { Difficulty, Question } from './questionTypes';
 export type { Timestamp, Rating, ProgressStatus, ReviewEntry, ProgressRecord, ProgressMap, Settings } from './progressTypes';
-export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, type TrackerKey } from './trackerKeys';
+export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, SOLVE_INBOX_KEY, type TrackerKey } from './trackerKeys';
 export { calculateNextInterval, addDays, daysUntilReview, isDueToday, nowTimestamp } from './scheduling';
 export { getAllProgress, getProgress, markSolved, recordReview, updateNotes } from './progress';
-export { getSettings, saveSettings } from './settings';
+export { getSettings, saveSettings, readSettingsRecord, updateSettingsRecord } from './settings';
 export { readTrackerValue, writeTrackerValue } from './valueRouting';
 export { StoreHandle, type StoreChangePayload, type StoreLoadOptions, type StoreReloadOptions } from './StoreHandle';
 export { getStoreHandle, STORE_PATH } from './sharedStoreHandle';
 export { CATALOGUE, CATEGORIES, slugFromTitle } from './catalogue';
 export { getCustomQuestions, addCustomQuestion, trackedQuestions, getTrackedQuestions } from './customQuestions';
+export { runQueued } from './operationQueue';
+export {
+  applyCheck,
+  applyFailure,
+  emptyInbox,
+  inboxOf,
+  nextCheckAt,
+  questionForSlug,
+  recordedOnDay,
+  timeAgo,
+  withoutItem,
+  type InboxItem,
+  type InboxState,
+} from './solveInbox';

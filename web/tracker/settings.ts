@@ -28,13 +28,33 @@ export function getSettings(): Promise<Settings> {
   });
 }
 
+async function readRecord(): Promise<Record<string, unknown>> {
+  const record = await readTrackerValue<Record<string, unknown>>(SETTINGS_KEY, { ...EMPTY_SETTINGS });
+  return isPlainObject(record) ? record : {};
+}
+
+// The record also holds the choices of other sections; saving the key keeps them.
 export function saveSettings(settings: Settings): Promise<void> {
   return runQueued(async () => {
+    const record = await readRecord();
     if (!hostPresent()) {
-      await writeTrackerValue(SETTINGS_KEY, settings);
+      await writeTrackerValue(SETTINGS_KEY, { ...record, ...settings });
       return;
     }
     await invoke<null>('set_ai_key', { key: settings.geminiApiKey });
-    await writeTrackerValue(SETTINGS_KEY, { ...settings, geminiApiKey: '' });
+    await writeTrackerValue(SETTINGS_KEY, { ...record, ...settings, geminiApiKey: '' });
+  });
+}
+
+/** The stored settings record as it stands, for the sections that keep their choices in it. */
+export function readSettingsRecord(): Promise<Record<string, unknown>> {
+  return runQueued(readRecord);
+}
+
+/** Sets members of the settings record beside the key; the key itself is never written here. */
+export function updateSettingsRecord(members: Record<string, unknown>): Promise<void> {
+  return runQueued(async () => {
+    const { geminiApiKey: _key, ...rest } = members;
+    await writeTrackerValue(SETTINGS_KEY, { ...(await readRecord()), ...rest });
   });
 }

@@ -5,12 +5,14 @@ import { hydrate } from 'preact';
 import { App } from './App';
 import { currentUrl, startRouter } from './router';
 import { findRoute } from './routes';
+import { startSolveChecks } from '../../services/solveChecker';
 
 const route = findRoute(location.pathname);
 if (route) {
   void route.load().then((module) => {
     hydrate(<App url={currentUrl()} page={module.default} />, document.body);
     startRouter();
+    startSolveChecks();
     // Lets automation know that in-document moves now work.
     document.documentElement.dataset.ready = 'true';
   });

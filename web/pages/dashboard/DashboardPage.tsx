@@ -1,10 +1,12 @@
 // The start page: what is due today, counters, and the latest first solves.
 import { CATALOGUE, getAllProgress, type ProgressMap, type Question } from '../../tracker';
+import { useState } from 'preact/hooks';
 import { PageHeading } from '../shared/PageHeading';
 import { useLoaded } from '../shared/useLoaded';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
 import { dueToday, recentlySolved, solvedCount } from './dashboardLists';
+import { SolveInbox } from './SolveInbox';
 import './dashboard.css';
 
 function Counter({ label, value, tone }: { label: string; value: number; tone: string }) {
@@ -28,7 +30,8 @@ function Rows({ questions, progress }: { questions: Question[]; progress: Progre
 
 export default function DashboardPage() {
   // A failed read leaves the page as it first showed itself, without a message.
-  const progress = useLoaded<ProgressMap>(getAllProgress, {});
+  const [version, setVersion] = useState(0);
+  const progress = useLoaded<ProgressMap>(getAllProgress, {}, version);
 
   const solved = solvedCount(progress);
   const due = dueToday(CATALOGUE, progress);
@@ -43,6 +46,8 @@ export default function DashboardPage() {
         <Counter label="Due Today" value={due.length} tone="due" />
         <Counter label="Total" value={CATALOGUE.length} tone="total" />
       </div>
+
+      <SolveInbox onRecorded={() => setVersion((v) => v + 1)} />
 
       {due.length > 0 && (
         <section class="dashboard-section" aria-labelledby="dashboard-due">

@@ -4,6 +4,7 @@ import { appConfig } from '../../config';
 import { getSettings, saveSettings } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
 import { useFlash } from '../shared/useFlash';
+import { LeetCodeSection } from './LeetCodeSection';
 import './settings.css';
 
 export const SAVED_BUTTON_MS = 2000;
@@ -82,6 +83,7 @@ export default function SettingsPage() {
           {saved ? '✓ Saved!' : 'Save Key'}
         </button>
       </section>
+      <LeetCodeSection />
       <section class="glass settings-panel settings-about">
         <h2 class="settings-about-title">How the AI works</h2>
         {HOW_THE_AI_WORKS.map((line) => (

@@ -1,8 +1,9 @@
 import { useEffect, useState } from 'preact/hooks';
 
-// A value read once when the page opens. Until it arrives, and when the read fails, the page
-// keeps `initial` and shows no message; an answer after the page has gone is dropped.
-export function useLoaded<T>(read: () => Promise<T>, initial: T): T {
+// A value read once when the page opens, and again whenever `version` changes. Until it
+// arrives, and when the read fails, the page keeps what it had and shows no message; an
+// answer after the page has gone is dropped.
+export function useLoaded<T>(read: () => Promise<T>, initial: T, version = 0): T {
   const [value, setValue] = useState<T>(initial);
   useEffect(() => {
     let shown = true;
@@ -15,6 +16,6 @@ export function useLoaded<T>(read: () => Promise<T>, initial: T): T {
     return () => {
       shown = false;
     };
-  }, []);
+  }, [version]);
   return value;
 }
