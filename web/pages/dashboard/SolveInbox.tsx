@@ -167,7 +167,7 @@ export function SolveInbox({ onRecorded }: { onRecorded: () => void }) {
                     </button>
                   </>
                 ) : (
-                  <button type="button" class="btn-outline solve-inbox-add" disabled={waiting} onClick={() => void addQuestion(item)}>
+                  <button type="button" class="solve-inbox-add" disabled={waiting} onClick={() => void addQuestion(item)}>
                     Add and mark solved
                   </button>
                 )}

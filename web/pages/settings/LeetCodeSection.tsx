@@ -71,16 +71,16 @@ export function LeetCodeSection() {
 
   return (
     <section class="glass settings-panel settings-leetcode" aria-labelledby="settings-leetcode-title">
-      <h2 id="settings-leetcode-title" class="settings-key-title">
+      <h2 id="settings-leetcode-title" class="settings-about-title">
         LeetCode solves
       </h2>
       {host ? (
         <>
-          <p class="settings-key-help">
+          <p class="settings-leetcode-help">
             Accepted submissions of this LeetCode user show up on the dashboard, ready to rate. The name is public;
             no login is used.
           </p>
-          <div class="settings-key-box">
+          <div class="settings-leetcode-row">
             <input
               type="text"
               class="text-field text-field-page settings-leetcode-field"
@@ -97,7 +97,7 @@ export function LeetCodeSection() {
                 if (event.key === 'Enter') void check();
               }}
             />
-            <button type="button" class="btn-outline settings-leetcode-check" disabled={checking} onClick={() => void check()}>
+            <button type="button" class="settings-leetcode-check" disabled={checking} onClick={() => void check()}>
               {checking ? 'Checking...' : 'Check now'}
             </button>
           </div>
@@ -106,7 +106,7 @@ export function LeetCodeSection() {
           </p>
         </>
       ) : (
-        <p class="settings-key-help">Picking up solves from LeetCode works in the desktop app.</p>
+        <p class="settings-leetcode-help">Picking up solves from LeetCode works in the desktop app.</p>
       )}
     </section>
   );
