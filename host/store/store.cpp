@@ -1,6 +1,7 @@
 #include "store/store.hpp"
 
 #include "core/log.hpp"
+#include "data/daily_backup.hpp"
 #include "store/store_file.hpp"
 
 namespace mirevo::store {
@@ -175,6 +176,10 @@ std::expected<void, std::string> Store::write() {
       log_warn("moved the unreadable store file " + path_.string() + " aside to " + aside->string());
     }
     unreadable_cause_.reset();
+  }
+  // A failed copy must not cost the save itself; the next day's first save tries again.
+  if (auto copied = data::keep_daily_backup(path_, data::local_today()); !copied) {
+    log_warn("could not keep the daily copy of " + path_.string() + ": " + copied.error());
   }
   return write_store_file(path_, *text);
 }

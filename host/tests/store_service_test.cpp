@@ -294,7 +294,7 @@ TEST(StoreServiceFiles, UnreadableFileIsKeptAsideBeforeTheFirstSave) {
     std::vector<std::string> aside;
     for (const auto& entry : std::filesystem::directory_iterator(host.data_dir())) {
       const auto name = entry.path().filename().string();
-      if (name != kFile) aside.push_back(name);
+      if (name != kFile && name != "backups") aside.push_back(name);  // backups: the daily copy
     }
     ASSERT_EQ(aside.size(), 1u) << text;
     EXPECT_TRUE(aside[0].starts_with("lc-data.json.unreadable-")) << aside[0];
@@ -317,7 +317,7 @@ TEST_F(StoreServiceTest, SavesReplaceTheFileWholeAndKeepItsAccessBits) {
   EXPECT_EQ(watch.in_place_writes, 0) << "the store file itself is never written in place";
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(host_.data_dir())) {
-    names.push_back(entry.path().filename().string());
+    if (entry.path().filename() != "backups") names.push_back(entry.path().filename().string());  // the daily copy
   }
   EXPECT_EQ(names, std::vector<std::string>{kFile}) << "no temporary file is left";
   struct stat info {};
