@@ -93,6 +93,42 @@ TEST(Router, ChecksThenDispatchesByGroupOrName) {
   EXPECT_EQ(seen, "plugin:store|get");
 }
 
+// The application's own commands pass the same check as the service groups: a page of another
+// origin, or a page in a window other than the main one, never reaches their handlers.
+TEST(Router, ChecksApplicationCommandsLikeServiceCommands) {
+  Router router(std::string{kOrigin});
+  int ran = 0;
+  router.add_app_command("get_ai_key", [&](Call, Responder respond) {
+    ++ran;
+    respond(Json("key"));
+  });
+  router.add_group("store", [&](Call, Responder respond) {
+    ++ran;
+    respond(Json(42));
+  });
+  struct Case {
+    std::string command, origin, window;
+  };
+  const Case cases[] = {
+      {"get_ai_key", "https://evil.example", "main"},
+      {"get_ai_key", "", "main"},
+      {"get_ai_key", "mirevo://localhost.evil", "main"},
+      {"get_ai_key", std::string(kOrigin), "other"},
+      {"plugin:store|get", std::string(kOrigin), "other"},
+  };
+  for (const auto& c : cases) {
+    Call call = call_of(c.command, Json::object(), c.origin);
+    call.caller.window_label = c.window;
+    call.caller.webview_label = c.window;
+    std::optional<CommandResult> got;
+    router.dispatch(std::move(call), [&](CommandResult r) { got = std::move(r); });
+    ASSERT_TRUE(got) << c.command;
+    EXPECT_EQ(*got, CommandResult(std::unexpected(Json("Command " + c.command + " not allowed by ACL"))))
+        << c.command << " from " << c.origin << " in " << c.window;
+  }
+  EXPECT_EQ(ran, 0) << "no handler ran for a refused call";
+}
+
 TEST(CommandArgs, ReadNamedArgumentsWithExactErrors) {
   const Call call = call_of("plugin:store|set", {{"rid", 7}, {"key", "k"}, {"neg", -1}, {"flag", true}, {"nil", nullptr}});
   EXPECT_EQ(arg<std::uint32_t>(call, "rid").value(), 7u);
@@ -235,6 +271,37 @@ TEST(Events, DeliverToTheListenersATargetSelects) {
   scripts.clear();
   events.emit("e", nullptr, {{"kind", "Any"}});
   EXPECT_TRUE(scripts.empty());
+}
+
+// The host's own unlisten: after it, an emit reaches the remaining listeners and not the
+// removed one, whatever the page still has registered.
+TEST(Events, UnlistenStopsDeliveryAtTheHost) {
+  std::vector<std::string> scripts;
+  Events events([&](const std::string&, std::string script) { scripts.push_back(std::move(script)); });
+  auto call = [&](std::string command, Json args) {
+    std::optional<CommandResult> got;
+    events.handle(call_of(std::move(command), std::move(args)), [&](CommandResult r) { got = std::move(r); });
+    return got.value();
+  };
+  const auto id_of = [](const CommandResult& r) { return std::get<Json>(r.value()).get<std::uint32_t>(); };
+  const auto gone = id_of(call("plugin:event|listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 1}}));
+  const auto kept = id_of(call("plugin:event|listen", {{"event", "e"}, {"target", {{"kind", "Any"}}}, {"handler", 2}}));
+  const auto other = id_of(call("plugin:event|listen", {{"event", "f"}, {"target", {{"kind", "Any"}}}, {"handler", 3}}));
+  // An unlisten naming the right id under another event name removes nothing.
+  EXPECT_EQ(call("plugin:event|unlisten", {{"event", "f"}, {"eventId", gone}}), CommandResult(Json(nullptr)));
+  EXPECT_EQ(call("plugin:event|unlisten", {{"event", "e"}, {"eventId", gone}}), CommandResult(Json(nullptr)));
+  // A second unlisten of the same id is harmless.
+  EXPECT_EQ(call("plugin:event|unlisten", {{"event", "e"}, {"eventId", gone}}), CommandResult(Json(nullptr)));
+
+  const auto delivered = [&](std::string_view event) {
+    scripts.clear();
+    events.emit(std::string(event), nullptr, {{"kind", "Any"}});
+    std::set<std::uint32_t> ids;
+    for (const auto& s : scripts) ids.insert(static_cast<std::uint32_t>(std::stoul(s.substr(s.find("deliver(") + 8))));
+    return ids;
+  };
+  EXPECT_EQ(delivered("e"), std::set<std::uint32_t>{kept});
+  EXPECT_EQ(delivered("f"), std::set<std::uint32_t>{other});
 }
 
 TEST(Events, NamesHoldOnlyTheAllowedCharacters) {
