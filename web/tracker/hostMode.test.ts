@@ -118,6 +118,49 @@ describe('one queue per document', () => {
   });
 });
 
+describe('a slow keyring', () => {
+  it.each([
+    ['reading the key', 'get_ai_key', () => tracker.getSettings()],
+    ['saving the key', 'set_ai_key', () => tracker.saveSettings({ geminiApiKey: 'AIza-slow' })],
+  ])('holds up no progress or notes operation while %s', async (_name, cmd, keyOperation) => {
+    host.seed('lc-progress', { 1: RECORD });
+    const release = host.hold(cmd);
+    let keyDone = false;
+    const key = keyOperation().then(() => (keyDone = true));
+    await expect(tracker.markSolved(2, 3)).resolves.toMatchObject({ id: 2, interval: 3 });
+    await expect(tracker.updateNotes(1, 'while the keyring thinks')).resolves.toBeUndefined();
+    await expect(tracker.getProgress(1)).resolves.toMatchObject({ notes: 'while the keyring thinks' });
+    expect(keyDone).toBe(false);
+    release();
+    await key;
+    expect(host.fileValue('lc-progress')).toMatchObject({ 1: { notes: 'while the keyring thinks' }, 2: { interval: 3 } });
+  });
+
+  it('key operations keep their order among themselves', async () => {
+    const release = host.hold('set_ai_key');
+    const first = tracker.saveSettings({ geminiApiKey: 'AIza-first' });
+    const second = tracker.saveSettings({ geminiApiKey: 'AIza-second' });
+    const read = tracker.getSettings();
+    release();
+    await Promise.all([first, second]);
+    await expect(read).resolves.toEqual({ geminiApiKey: 'AIza-second' });
+    expect(host.keyring).toBe('AIza-second');
+  });
+
+  it("the key's move out of the file is made once, however many reads wait on it", async () => {
+    host.seed('lc-settings', { geminiApiKey: 'AIza-old-file' });
+    const release = host.hold('set_ai_key');
+    const first = tracker.getSettings();
+    await vi.waitFor(() => expect(host.count('set_ai_key')).toBe(1));
+    const second = tracker.getSettings();
+    release();
+    await expect(first).resolves.toEqual({ geminiApiKey: 'AIza-old-file' });
+    await expect(second).resolves.toEqual({ geminiApiKey: 'AIza-old-file' });
+    expect(host.count('set_ai_key')).toBe(1);
+    expect(host.fileValue('lc-settings')).toEqual({ geminiApiKey: '' });
+  });
+});
+
 describe('settings in the host', () => {
   it('a key found in the stored record moves to the keyring and is blanked in the file', async () => {
     host.seed('lc-settings', { geminiApiKey: 'AIza-old-file' });

@@ -1,5 +1,5 @@
 import { hostPresent, invoke } from '../bridge';
-import { runQueued } from './operationQueue';
+import { runKeyQueued, runQueued } from './operationQueue';
 import { isPlainObject } from './progressShape';
 import type { Settings } from './progressTypes';
 import { SETTINGS_KEY } from './trackerKeys';
@@ -11,39 +11,43 @@ function storedKeyOf(record: Record<string, unknown>): string {
   return typeof record.geminiApiKey === 'string' ? record.geminiApiKey : '';
 }
 
-// In the host the key lives in the credential store; the stored record keeps it blank.
-export function getSettings(): Promise<Settings> {
-  return runQueued(async () => {
-    const record = await readTrackerValue<Record<string, unknown>>(SETTINGS_KEY, { ...EMPTY_SETTINGS });
-    const storedKey = storedKeyOf(isPlainObject(record) ? record : {});
-    if (!hostPresent()) return { geminiApiKey: storedKey };
-    if (storedKey !== '') {
-      // A file written before the key moved to the credential store. The record is blanked
-      // only after the key is safe there; a failed move leaves it to be tried again.
-      await invoke<null>('set_ai_key', { key: storedKey });
-      await writeTrackerValue(SETTINGS_KEY, { ...record, geminiApiKey: '' });
-      return { geminiApiKey: storedKey };
-    }
-    return { geminiApiKey: await invoke<string>('get_ai_key') };
-  });
-}
-
 async function readRecord(): Promise<Record<string, unknown>> {
   const record = await readTrackerValue<Record<string, unknown>>(SETTINGS_KEY, { ...EMPTY_SETTINGS });
   return isPlainObject(record) ? record : {};
 }
 
+// In the host the key lives in the credential store; the stored record keeps it blank.
+// Keyring calls run on the key's own queue, so a slow keyring holds up no store operation.
+export async function getSettings(): Promise<Settings> {
+  const record = await runQueued(readRecord);
+  if (!hostPresent()) return { geminiApiKey: storedKeyOf(record) };
+  if (storedKeyOf(record) !== '') {
+    // A file written before the key moved to the credential store. The move holds both
+    // queues: the record is blanked only after the key is safe there, and no key saved
+    // meanwhile is overwritten by the old one. A failed move leaves it to be tried again.
+    return runQueued(() =>
+      runKeyQueued(async () => {
+        const current = await readRecord();
+        const storedKey = storedKeyOf(current);
+        if (storedKey === '') return { geminiApiKey: await invoke<string>('get_ai_key') };
+        await invoke<null>('set_ai_key', { key: storedKey });
+        await writeTrackerValue(SETTINGS_KEY, { ...current, geminiApiKey: '' });
+        return { geminiApiKey: storedKey };
+      }),
+    );
+  }
+  return { geminiApiKey: await runKeyQueued(() => invoke<string>('get_ai_key')) };
+}
+
 // The record also holds the choices of other sections; saving the key keeps them.
-export function saveSettings(settings: Settings): Promise<void> {
-  return runQueued(async () => {
-    const record = await readRecord();
-    if (!hostPresent()) {
-      await writeTrackerValue(SETTINGS_KEY, { ...record, ...settings });
-      return;
-    }
-    await invoke<null>('set_ai_key', { key: settings.geminiApiKey });
-    await writeTrackerValue(SETTINGS_KEY, { ...record, ...settings, geminiApiKey: '' });
-  });
+export async function saveSettings(settings: Settings): Promise<void> {
+  if (!hostPresent()) {
+    await runQueued(async () => writeTrackerValue(SETTINGS_KEY, { ...(await readRecord()), ...settings }));
+    return;
+  }
+  // The key first, on its own queue; the record is written only once the keyring has it.
+  await runKeyQueued(() => invoke<null>('set_ai_key', { key: settings.geminiApiKey }));
+  await runQueued(async () => writeTrackerValue(SETTINGS_KEY, { ...(await readRecord()), ...settings, geminiApiKey: '' }));
 }
 
 /** The stored settings record as it stands, for the sections that keep their choices in it. */

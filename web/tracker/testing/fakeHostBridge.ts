@@ -21,6 +21,7 @@ export class FakeHostBridge {
   keyring = '';
   /** Commands that fail with the given error text until removed. */
   readonly failing = new Map<string, string>();
+  private readonly gates = new Map<string, Promise<void>>();
   private readonly callbacks = new Map<number, Callback>();
   private readonly listeners = new Map<number, { event: string; handler: number }>();
   private nextEventId = 1;
@@ -55,6 +56,16 @@ export class FakeHostBridge {
     this.file[key] = JSON.stringify(value);
   }
 
+  /** Holds every call of `cmd` until the returned release runs, as a slow keyring would. */
+  hold(cmd: string): () => void {
+    let release!: () => void;
+    this.gates.set(cmd, new Promise<void>((resolve) => (release = resolve)));
+    return () => {
+      this.gates.delete(cmd);
+      release();
+    };
+  }
+
   count(cmd: string): number {
     return this.calls.filter((call) => call.cmd === cmd).length;
   }
@@ -84,6 +95,7 @@ export class FakeHostBridge {
     const args = structuredClone(payload) as Record<string, unknown>;
     this.calls.push({ cmd, args });
     await new Promise((resolve) => setTimeout(resolve, 0));
+    await this.gates.get(cmd);
     const failure = this.failing.get(cmd);
     if (failure !== undefined) throw failure;
     return this.answer(cmd, args);
