@@ -175,8 +175,14 @@ test.describe('notes', () => {
     const notes = page.getByLabel('My notes');
     await expect(notes).toBeEditable();
     await pauseClock(page);
-    await notes.pressSequentially('use a map');
     const writes = () => page.evaluate(() => (window as unknown as { __progressWrites: string[] }).__progressWrites.length);
+    // Keystrokes spread out in time: a save timed from the first one would run here.
+    await notes.pressSequentially('use');
+    await page.clock.runFor(500);
+    await notes.pressSequentially(' a');
+    await page.clock.runFor(500);
+    await notes.pressSequentially(' map');
+    expect(await writes()).toBe(0);
 
     await page.clock.runFor(799);
     expect(await writes()).toBe(0);

@@ -4,8 +4,19 @@ import { useFlash } from '../shared/useFlash';
 import { pendingNoteText, scheduleNoteSave } from './noteSaver';
 
 export const SAVED_INDICATOR_MS = 1500;
+export const NOTES_UNREAD_TEXT = 'Your notes could not be read.';
+export const NOTES_RETRY_TEXT = 'Try again';
 
-export function NotesPanel({ questionId, storedNotes }: { questionId: number; storedNotes: string | undefined }) {
+export interface NotesPanelProps {
+  questionId: number;
+  /** The record's notes once read; undefined until then. */
+  storedNotes: string | undefined;
+  /** The last read of the record failed; `onRetry` reads it again. */
+  readFailed?: boolean;
+  onRetry?: () => void;
+}
+
+export function NotesPanel({ questionId, storedNotes, readFailed = false, onRetry }: NotesPanelProps) {
   const [text, setText] = useState('');
   const [saved, onSaved] = useFlash(SAVED_INDICATOR_MS);
   const typed = useRef(false);
@@ -31,6 +42,14 @@ export function NotesPanel({ questionId, storedNotes }: { questionId: number; st
         {saved && <span class="detail-saved">Saved ✓</span>}
       </div>
       <p class="detail-notes-hint">Auto-saves as you type.</p>
+      {readFailed && storedNotes === undefined && (
+        <p class="detail-notes-unread" role="alert">
+          {NOTES_UNREAD_TEXT}{' '}
+          <button type="button" class="detail-notes-retry" onClick={onRetry}>
+            {NOTES_RETRY_TEXT}
+          </button>
+        </p>
+      )}
       <textarea
         class="detail-notes-field"
         rows={5}

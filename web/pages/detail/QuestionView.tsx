@@ -1,6 +1,6 @@
 // One question found: header, recap, notes and AI panels, and the schedule dialog. Holds the
 // question's progress record as last read or returned by a scheduling save.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { getProgress, getSettings, markSolved, recordReview, type ProgressRecord, type Question, type Rating } from '../../tracker';
 import { AiPanel } from './AiPanel';
 import { NotesPanel } from './NotesPanel';
@@ -12,21 +12,30 @@ import { ScheduleDialog } from './ScheduleDialog';
 export function QuestionView({ question }: { question: Question }) {
   const [progress, setProgress] = useState<ProgressRecord | null>(null);
   const [storedNotes, setStoredNotes] = useState<string | undefined>(undefined);
+  const [notesReadFailed, setNotesReadFailed] = useState(false);
   const [aiKey, setAiKey] = useState('');
   const [dialog, setDialog] = useState<{ firstSolve: boolean } | null>(null);
   const alive = useRef(true);
   const scheduling = useRef(false);
 
-  useEffect(() => {
-    alive.current = true;
+  // A failed read leaves the notes unread (the field stays read-only) and offers a retry.
+  const readRecord = useCallback(() => {
+    setNotesReadFailed(false);
     getProgress(question.id).then(
       (record) => {
         if (!alive.current) return;
         setProgress(record);
         setStoredNotes(record?.notes ?? '');
       },
-      () => undefined,
+      () => {
+        if (alive.current) setNotesReadFailed(true);
+      },
     );
+  }, [question.id]);
+
+  useEffect(() => {
+    alive.current = true;
+    readRecord();
     getSettings().then(
       (settings) => {
         if (alive.current) setAiKey(settings.geminiApiKey ?? '');
@@ -36,7 +45,7 @@ export function QuestionView({ question }: { question: Question }) {
     return () => {
       alive.current = false;
     };
-  }, [question.id]);
+  }, [readRecord]);
 
   async function openDialog() {
     // The store's record, not the page's copy: another page may have changed it since.
@@ -69,7 +78,7 @@ export function QuestionView({ question }: { question: Question }) {
     <div class="page-column detail-page">
       <QuestionHeader question={question} />
       <RecapPanel question={question} progress={progress} onOpenDialog={() => void openDialog()} />
-      <NotesPanel questionId={question.id} storedNotes={storedNotes} />
+      <NotesPanel questionId={question.id} storedNotes={storedNotes} readFailed={notesReadFailed} onRetry={readRecord} />
       <AiPanel title={question.title} aiKey={aiKey} />
       {dialog && (
         <ScheduleDialog

@@ -6,7 +6,8 @@ import { updateNotes } from '../../tracker';
 export const NOTE_SAVE_DELAY_MS = 800;
 
 interface PendingSave {
-  timer: ReturnType<typeof setTimeout>;
+  /** Set until the save starts. */
+  timer: ReturnType<typeof setTimeout> | undefined;
   text: string;
 }
 
@@ -14,19 +15,27 @@ const pending = new Map<number, PendingSave>();
 
 /**
  * Replaces the question's pending save with one of `text` in 800 ms. `onSaved` runs once the
- * store has it; a failed save is dropped silently and the next change schedules a new one.
+ * store has it. A failed save keeps its text as the question's unsaved notes, shown again when
+ * the page comes back, and the next change schedules a new save.
  */
 export function scheduleNoteSave(questionId: number, text: string, onSaved: () => void): void {
   const before = pending.get(questionId);
-  if (before !== undefined) clearTimeout(before.timer);
-  const timer = setTimeout(() => {
-    if (pending.get(questionId)?.timer === timer) pending.delete(questionId);
-    updateNotes(questionId, text).then(onSaved, () => undefined);
+  if (before?.timer !== undefined) clearTimeout(before.timer);
+  const save: PendingSave = { timer: undefined, text };
+  save.timer = setTimeout(() => {
+    save.timer = undefined;
+    updateNotes(questionId, text).then(
+      () => {
+        if (pending.get(questionId) === save) pending.delete(questionId);
+        onSaved();
+      },
+      () => undefined,
+    );
   }, NOTE_SAVE_DELAY_MS);
-  pending.set(questionId, { timer, text });
+  pending.set(questionId, save);
 }
 
-/** The text still waiting to be saved for the question, which is newer than the stored notes. */
+/** The text not yet in the store for the question, which is newer than the stored notes. */
 export function pendingNoteText(questionId: number): string | undefined {
   return pending.get(questionId)?.text;
 }
