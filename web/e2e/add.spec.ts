@@ -116,6 +116,35 @@ test('a search without matches shows "No results found."', async ({ page }) => {
   await expect(rows(page)).toHaveCount(0);
 });
 
+for (const body of ['null', '42', '"waking up"', '[{"questionFrontendId":"1","title":"Two Sum"}]']) {
+  test(`a JSON answer that is no object (${body}) reads "No results found."`, async ({ page }) => {
+    service.behave({ mode: 'body', body });
+    await open(page);
+    await field(page).fill('two');
+    await expect(page.getByText('No results found.')).toBeVisible();
+    await expect(page.getByText(FAILED)).toHaveCount(0);
+    await expect(rows(page)).toHaveCount(0);
+  });
+}
+
+test('emptying the field during a search keeps "Searching..." until it ends, then shows its failure', async ({ page }) => {
+  service.behave({ mode: 'held' });
+  await open(page);
+  await field(page).fill('two');
+  const busy = page.getByText('Searching...');
+  await expect(busy).toBeVisible();
+  await expect.poll(() => service.heldCount).toBe(1);
+
+  await field(page).fill('');
+  await expect(page.getByText(HINT)).toBeVisible();
+  await expect(busy).toBeVisible();
+
+  service.release({ mode: 'fail' });
+  await expect(page.getByText(FAILED)).toBeVisible();
+  await expect(busy).toHaveCount(0);
+  await expect(rows(page)).toHaveCount(0);
+});
+
 test('emptying the field shows the hint at once and cancels the waiting search; spaces count as empty', async ({ page }) => {
   await page.clock.install();
   await open(page);

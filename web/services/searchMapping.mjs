@@ -22,9 +22,8 @@ function tagName(tag) {
 }
 
 export function mapSearchResults(answer) {
-  if (answer === null || typeof answer !== 'object' || Array.isArray(answer)) {
-    throw new TypeError('Search answer is not an object');
-  }
+  // JSON that is no object (null, a number, a text, an array) is an answer without a list.
+  if (answer === null || typeof answer !== 'object' || Array.isArray(answer)) return [];
   const list = answer.problemsetQuestionList;
   if (list === undefined || list === null) return [];
   if (!Array.isArray(list)) throw new TypeError('problemsetQuestionList is not an array');

@@ -75,12 +75,15 @@ describe('mapSearchResults', () => {
   it.each([
     ['no list', {}],
     ['null list', { problemsetQuestionList: null }],
+    ['no object but null', null],
+    ['no object but a number', 42],
+    ['no object but a text', 'oops'],
+    ['no object but an array', [{ questionFrontendId: '1', title: 'Two Sum' }]],
   ])('an answer with %s gives no entries', (_name, answer) => {
     expect(mapSearchResults(answer)).toEqual([]);
   });
 
   it.each([
-    ['not an object', 'oops'],
     ['a list that is no array', { problemsetQuestionList: 'oops' }],
     ['an item that is no object', { problemsetQuestionList: [null] }],
   ])('an answer that is %s fails', (_name, answer) => {

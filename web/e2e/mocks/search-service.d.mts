@@ -1,8 +1,10 @@
 // Types of search-service.mjs.
 
 export interface ServiceBehaviour {
-  mode?: 'ok' | 'fail' | 'hang' | 'html';
+  mode?: 'ok' | 'fail' | 'hang' | 'html' | 'body' | 'held';
   cors?: boolean;
+  /** The answer's text in "body" mode. */
+  body?: string;
 }
 
 export interface SeenRequest {
@@ -17,6 +19,9 @@ export interface SearchService {
   url: string;
   requests: SeenRequest[];
   behave(next: ServiceBehaviour): void;
+  /** Answers the held requests as `next` says, which also becomes the behaviour from now on. */
+  release(next: ServiceBehaviour): void;
+  readonly heldCount: number;
   close(): Promise<void>;
 }
 

@@ -49,12 +49,40 @@ function answerFor(search, limit) {
 const DEFAULT_BEHAVIOUR = { mode: 'ok', cors: true };
 
 /**
- * mode: "ok" | "fail" (500) | "hang" (never answers) | "html" (200 with an HTML page);
- * cors: whether answers allow every origin.
+ * mode: "ok" | "fail" (500) | "hang" (never answers) | "html" (200 with an HTML page) |
+ * "body" (200 with `body` as a JSON answer) | "held" (answered on `release`, as the behaviour
+ * given there says); cors: whether answers allow every origin.
  */
 export async function startSearchService({ port = 18431, host = '127.0.0.1' } = {}) {
   let behaviour = { ...DEFAULT_BEHAVIOUR };
   const requests = [];
+
+  let held = [];
+
+  function answer(res, url) {
+    const cors = behaviour.cors ? { 'access-control-allow-origin': '*' } : {};
+    switch (behaviour.mode) {
+      case 'hang':
+        return; // left open until the test closes the server
+      case 'held':
+        held.push([res, url]);
+        return;
+      case 'fail':
+        res.writeHead(500, { ...cors, 'content-type': 'application/json' }).end('{"error":"Internal"}');
+        return;
+      case 'html':
+        res.writeHead(200, { ...cors, 'content-type': 'text/html' }).end('<html><body>Service waking up</body></html>');
+        return;
+      case 'body':
+        res.writeHead(200, { ...cors, 'content-type': 'application/json' }).end(behaviour.body);
+        return;
+      default: {
+        const limit = Number.parseInt(url.searchParams.get('limit') ?? '20', 10) || 20;
+        const found = answerFor(url.searchParams.get('search') ?? '', limit);
+        res.writeHead(200, { ...cors, 'content-type': 'application/json; charset=utf-8' }).end(JSON.stringify(found));
+      }
+    }
+  }
 
   const server = createServer((req, res) => {
     const url = new URL(req.url ?? '/', `http://${host}`);
@@ -74,21 +102,7 @@ export async function startSearchService({ port = 18431, host = '127.0.0.1' } = 
       res.writeHead(404, { ...cors, 'content-type': 'application/json' }).end('{"error":"Not found"}');
       return;
     }
-    switch (behaviour.mode) {
-      case 'hang':
-        return; // left open until the test closes the server
-      case 'fail':
-        res.writeHead(500, { ...cors, 'content-type': 'application/json' }).end('{"error":"Internal"}');
-        return;
-      case 'html':
-        res.writeHead(200, { ...cors, 'content-type': 'text/html' }).end('<html><body>Service waking up</body></html>');
-        return;
-      default: {
-        const limit = Number.parseInt(url.searchParams.get('limit') ?? '20', 10) || 20;
-        const answer = answerFor(url.searchParams.get('search') ?? '', limit);
-        res.writeHead(200, { ...cors, 'content-type': 'application/json; charset=utf-8' }).end(JSON.stringify(answer));
-      }
-    }
+    answer(res, url);
   });
 
   await new Promise((resolve, reject) => {
@@ -101,6 +115,15 @@ export async function startSearchService({ port = 18431, host = '127.0.0.1' } = 
     requests,
     behave(next) {
       behaviour = { ...DEFAULT_BEHAVIOUR, ...next };
+    },
+    release(next) {
+      behaviour = { ...DEFAULT_BEHAVIOUR, ...next };
+      const waiting = held;
+      held = [];
+      for (const [res, url] of waiting) answer(res, url);
+    },
+    get heldCount() {
+      return held.length;
     },
     close() {
       server.closeAllConnections();

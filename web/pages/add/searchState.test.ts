@@ -84,6 +84,39 @@ describe('searchReducer', () => {
       ],
       { results: [], searching: false, error: '' },
     ],
+    [
+      'emptying the field during a search keeps it busy until that search ends',
+      [{ type: 'changed', text: 'two' }, { type: 'started', search: 1 }, { type: 'changed', text: '' }],
+      { results: [], searching: true, error: '' },
+    ],
+    [
+      'a search that fails after the field was emptied still shows its failure',
+      [{ type: 'started', search: 1 }, { type: 'changed', text: '' }, { type: 'failed', search: 1 }],
+      { results: [], searching: false, error: SEARCH_FAILED_TEXT },
+    ],
+    [
+      'a newer search after emptying shows its own results; the older answer stays away',
+      [
+        { type: 'started', search: 1 },
+        { type: 'changed', text: '' },
+        { type: 'changed', text: 'three' },
+        { type: 'started', search: 2 },
+        { type: 'succeeded', search: 2, results: [entry(2)] },
+        { type: 'succeeded', search: 1, results: [entry(1)] },
+      ],
+      { results: [2], searching: false, error: '' },
+    ],
+    [
+      'an older answer arriving after emptying and a newer start is not shown',
+      [
+        { type: 'started', search: 1 },
+        { type: 'changed', text: '' },
+        { type: 'changed', text: 'three' },
+        { type: 'started', search: 2 },
+        { type: 'succeeded', search: 1, results: [entry(1)] },
+      ],
+      { results: [], searching: true, error: '' },
+    ],
   ])('%s', (_name, actions, expected) => {
     const state = run(actions);
     expect({ results: ids(state), searching: state.searching, error: state.error }).toEqual(expected);

@@ -1,7 +1,8 @@
 // The add page's search state as a reducer, so the ordering rules are plain data in, data out.
-// Searches are numbered as they start. An outcome is shown only when no later search has
-// been shown and the field has not been emptied since it started; so a slow answer never
-// overwrites a newer one, and nothing reappears under an emptied field.
+// Searches are numbered as they start. An outcome counts only when no later search has been
+// shown; so a slow answer never overwrites a newer one. Emptying the field clears the results
+// and keeps the results of searches started before it from coming back, while the busy state
+// and a failure still follow the search that runs.
 import type { Question } from '../../tracker';
 
 export const SEARCH_FAILED_TEXT = 'Search failed. Try again.';
@@ -15,6 +16,8 @@ export interface SearchState {
   started: number;
   /** Outcomes of searches with this number or lower are no longer shown. */
   settled: number;
+  /** Results of searches with this number or lower are not shown: the field was emptied since. */
+  cleared: number;
 }
 
 export type SearchAction =
@@ -30,6 +33,7 @@ export const initialSearchState: SearchState = {
   error: '',
   started: 0,
   settled: 0,
+  cleared: 0,
 };
 
 export function isBlank(text: string): boolean {
@@ -40,16 +44,16 @@ export function searchReducer(state: SearchState, action: SearchAction): SearchS
   switch (action.type) {
     case 'changed':
       if (!isBlank(action.text)) return { ...state, query: action.text };
-      return { ...state, query: action.text, results: [], searching: false, settled: state.started };
+      return { ...state, query: action.text, results: [], cleared: state.started };
     case 'started':
       return { ...state, started: action.search, searching: true, error: '' };
     case 'succeeded':
     case 'failed': {
       if (action.search <= state.settled) return state;
       const searching = action.search === state.started ? false : state.searching;
-      return action.type === 'succeeded'
-        ? { ...state, results: action.results, error: '', searching, settled: action.search }
-        : { ...state, error: SEARCH_FAILED_TEXT, searching, settled: action.search };
+      if (action.type === 'failed') return { ...state, error: SEARCH_FAILED_TEXT, searching, settled: action.search };
+      const results = action.search <= state.cleared ? state.results : action.results;
+      return { ...state, results, error: '', searching, settled: action.search };
     }
   }
 }
