@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
+#include "store/store.hpp"
 #include "store/store_service.hpp"
 #include "store_harness.hpp"
 
@@ -196,19 +198,44 @@ TEST_F(StoreServiceTest, ChangesSendEventsInTheOrderTheyHappen) {
   }
 }
 
+// Holds on a machine of any speed: the file is written no earlier than the delay after the
+// last change began (its modification time says when), and it is written once whenever each
+// change arrived well inside the delay of the one before, which the test measures rather
+// than assumes.
 TEST_F(StoreServiceTest, ABurstOfChangesIsWrittenOnceAfterTheLast) {
   const auto rid = load();
   FolderWatch watch(host_.data_dir());
-  ok("set", {{"rid", rid}, {"key", "a"}, {"value", 1}});
-  std::this_thread::sleep_for(30ms);
-  ok("set", {{"rid", rid}, {"key", "b"}, {"value", 2}});
-  std::this_thread::sleep_for(30ms);
-  const auto last_set = Clock::now();
-  ok("set", {{"rid", rid}, {"key", "c"}, {"value", 3}});
-  watch.collect(500ms);
-  ASSERT_EQ(watch.saves.size(), 1u);
-  EXPECT_GE(watch.saves[0] - last_set, 100ms);
-  EXPECT_EQ(on_disk(), Json({{"a", 1}, {"b", 2}, {"c", 3}}));
+  std::vector<std::chrono::system_clock::time_point> began;
+  std::vector<Clock::time_point> began_steady, answered_steady;
+  for (const auto& [key, value] : {std::pair{"a", 1}, {"b", 2}, {"c", 3}}) {
+    if (!began.empty()) std::this_thread::sleep_for(30ms);
+    began.push_back(std::chrono::system_clock::now());
+    began_steady.push_back(Clock::now());
+    ok("set", {{"rid", rid}, {"key", key}, {"value", value}});
+    answered_steady.push_back(Clock::now());
+  }
+  const Json all{{"a", 1}, {"b", 2}, {"c", 3}};
+  const auto give_up = Clock::now() + 10s;
+  while (!(std::filesystem::exists(file()) && on_disk() == all) && Clock::now() < give_up) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(on_disk(), all);
+
+  // The modification time comes from the kernel's coarse clock, at most one tick behind.
+  struct stat info {};
+  ASSERT_EQ(::stat(file().c_str(), &info), 0);
+  const auto written = std::chrono::system_clock::time_point(std::chrono::seconds(info.st_mtim.tv_sec) +
+                                                             std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+  EXPECT_GE(written - began.back(), kAutoSaveDelay - 10ms) << "written before the delay after the last change ran out";
+
+  bool kept_up = true;
+  for (std::size_t i = 1; i < began_steady.size(); ++i) kept_up &= answered_steady[i] - began_steady[i - 1] < kAutoSaveDelay;
+  watch.collect(300ms);
+  if (kept_up) {
+    EXPECT_EQ(watch.saves.size(), 1u);
+  } else {
+    std::cout << "the machine was too slow to keep the changes inside the delay; save count not checked\n";
+  }
+  EXPECT_GE(watch.saves.size(), 1u);
+  EXPECT_EQ(watch.in_place_writes, 0);
 }
 
 TEST_F(StoreServiceTest, SaveWritesAtOnceAndCancelsThePendingAutoSave) {

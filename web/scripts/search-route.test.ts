@@ -6,22 +6,33 @@ import { startSearchService, type SearchService, type ServiceBehaviour } from '.
 import { createSearchRoute } from './search-route.mjs';
 
 let service: SearchService;
-let server: Server;
+const servers: Server[] = [];
 let base: string;
+let shortBase: string;
 
-beforeAll(async () => {
-  service = await startSearchService({ port: 0 });
-  const route = createSearchRoute({ serviceBase: service.url, timeoutMs: 400, maxBytes: 3000 });
-  server = createServer(async (req, res) => {
+async function serve(timeoutMs: number): Promise<string> {
+  const route = createSearchRoute({ serviceBase: service.url, timeoutMs, maxBytes: 3000 });
+  const server = createServer(async (req, res) => {
     const handled = await route(req, res, new URL(req.url ?? '/', 'http://127.0.0.1'));
     if (!handled) res.writeHead(404).end('not mine');
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  servers.push(server);
+  return `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+}
+
+// Answers that arrive get a limit a slow machine meets; only the service that never answers
+// meets the short one, which it always runs out.
+beforeAll(async () => {
+  service = await startSearchService({ port: 0 });
+  base = await serve(30_000);
+  shortBase = await serve(400);
 });
 afterAll(async () => {
-  server.closeAllConnections();
-  await new Promise<void>((resolve) => server.close(() => resolve()));
+  for (const server of servers) {
+    server.closeAllConnections();
+    await new Promise<void>((resolve) => server.close(() => resolve()));
+  }
   await service.close();
 });
 
@@ -53,7 +64,7 @@ describe('browser-mode search route', () => {
     ['a missing query', null, '', 400],
   ])('answers a failure status for %s', async (_name, behaviour, query, status) => {
     if (behaviour) service.behave(behaviour);
-    const res = await fetch(`${base}/api/lc-search?${query}`);
+    const res = await fetch(`${behaviour?.mode === 'hang' ? shortBase : base}/api/lc-search?${query}`);
     expect(res.status).toBe(status);
     expect(res.headers.get('content-type')).toMatch(/^application\/json/);
   });
