@@ -1,5 +1,6 @@
 // The settings page: the AI key, saved trimmed on "Save Key", and how the AI is used.
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { hostPresent } from '../../bridge';
 import { appConfig } from '../../config';
 import { getSettings, saveSettings } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
@@ -11,12 +12,18 @@ export const SAVED_BUTTON_MS = 2000;
 // The fixed start of every key the AI service issues; a hint only, never stored.
 export const KEY_PLACEHOLDER = 'AIza...';
 
-export const HOW_THE_AI_WORKS: readonly string[] = [
-  "• Your key is stored in your device's local storage",
-  '• Requests go directly from your device to Google',
-  '• Gemini 2.0 Flash Lite is used (free tier)',
-  '• The AI gives hints, not full solutions by default',
-];
+export const KEY_STORED_IN_BROWSER = "• Your key is stored in your device's local storage";
+export const KEY_STORED_IN_HOST = "• Your key is stored in your system's keyring";
+
+/** The lines of "How the AI works"; the first says where the key really is. */
+export function howTheAiWorks(inHost: boolean): readonly string[] {
+  return [
+    inHost ? KEY_STORED_IN_HOST : KEY_STORED_IN_BROWSER,
+    '• Requests go directly from your device to Google',
+    '• Gemini 2.0 Flash Lite is used (free tier)',
+    '• The AI gives hints, not full solutions by default',
+  ];
+}
 
 export default function SettingsPage() {
   const [key, setKey] = useState('');
@@ -24,9 +31,12 @@ export default function SettingsPage() {
   const [saved, flashSaved] = useFlash(SAVED_BUTTON_MS);
   const typed = useRef(false);
   const alive = useRef(true);
+  // The first paint is built for the browser; the host's own line follows once the page runs.
+  const [inHost, setInHost] = useState(false);
 
   useEffect(() => {
     alive.current = true;
+    setInHost(hostPresent());
     getSettings().then(
       (settings) => {
         // A key typed before the stored one arrived is the user's newer intent.
@@ -86,7 +96,7 @@ export default function SettingsPage() {
       <LeetCodeSection />
       <section class="glass settings-panel settings-about">
         <h2 class="settings-about-title">How the AI works</h2>
-        {HOW_THE_AI_WORKS.map((line) => (
+        {howTheAiWorks(inHost).map((line) => (
           <p class="settings-about-line">{line}</p>
         ))}
       </section>
