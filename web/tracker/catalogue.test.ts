@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { CATALOGUE, CATEGORIES, slugFromTitle } from './catalogue';
+import { CATALOGUE_SLUGS } from './testing/catalogueSlugs';
 
 const STUDY_ORDER = [
   'Arrays & Hashing', 'Two Pointers', 'Sliding Window', 'Stack', 'Binary Search', 'Linked List', 'Trees', 'Tries',
@@ -42,11 +43,8 @@ describe('catalogue', () => {
     expect(CATALOGUE[index]).toEqual(entry);
   });
 
-  it('derives every slug but question 50 from its title', () => {
-    for (const q of CATALOGUE) {
-      if (q.id !== 50) expect(q.slug).toBe(slugFromTitle(q.title));
-      expect(q.slug).toMatch(/^[a-z0-9]+(-[a-z0-9]+)*$/);
-    }
+  it('gives every question the slug of its LeetCode address', () => {
+    expect(CATALOGUE.map((q) => [q.id, q.slug])).toEqual(CATALOGUE_SLUGS);
   });
 
   it.each([
