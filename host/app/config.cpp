@@ -5,7 +5,8 @@
 
 namespace mirevo {
 
-std::expected<AppConfig, std::string> build_config(std::span<const std::string> args, const AssetTable& assets) {
+std::expected<AppConfig, std::string> build_config(bool automation, const AssetTable& assets,
+                                              std::span<const IconImage> icons) {
   AppConfig config;
   config.identifier = build_info::kIdentifier;
   config.product_name = build_info::kProductName;
@@ -14,12 +15,8 @@ std::expected<AppConfig, std::string> build_config(std::span<const std::string> 
   config.origin = config.scheme + "://localhost";
   config.main_window = WindowConfig{"main", config.product_name, "leetcode/tracker/", 900, 700};
   config.assets = &assets;
-  if constexpr (build_info::kTestBuild) {
-    for (const auto& arg : args) {
-      if (arg != "--automation") return std::unexpected("unknown argument: " + arg);
-      config.automation = true;
-    }
-  }
+  config.icons = icons;
+  config.automation = build_info::kTestBuild && automation;  // the release build never allows it
   config.call_secret = bridge::make_call_secret();
   config.document_start_scripts = {
       bridge::bridge_script(config.call_secret, bridge::IpcTransport::endpoint_for(config.scheme))};

@@ -9,9 +9,9 @@
 
 namespace mirevo {
 
-// Builds the configuration from what is compiled in and the command line. The release
-// build ignores the command line; the test build accepts "--automation" alone.
-[[nodiscard]] std::expected<AppConfig, std::string> build_config(std::span<const std::string> args,
-                                                              const AssetTable& assets);
+// Builds the configuration from what is compiled in; `automation` comes from the test
+// build's command line (see command_line.hpp).
+[[nodiscard]] std::expected<AppConfig, std::string> build_config(bool automation, const AssetTable& assets,
+                                                              std::span<const IconImage> icons);
 
 }  // namespace mirevo

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/command_line.hpp"
 #include "app/config.hpp"
 #include "app/startup_thread.hpp"
+#include "assets/app_icon.hpp"
 #include "bridge/events.hpp"
 #include "bridge/host_context.hpp"
 #include "bridge/ipc_transport.hpp"
@@ -42,10 +44,22 @@ void close_resource(bridge::ResourceTables& resources, bridge::Call call, bridge
 }  // namespace
 
 int run(std::span<const std::string> args) {
+  const auto line = parse_command_line(args, build_info::kTestBuild);
+  // A bad option fails like any other start-up failure: one line, status 101.
+  if (!line) return fatal("the generated application context failed during creation: " + line.error());
+  if (line->action == CommandLine::Action::print_version) {
+    std::fputs(version_text(build_info::kProductName, build_info::kVersion).c_str(), stdout);
+    return 0;
+  }
+  if (line->action == CommandLine::Action::print_help) {
+    std::fputs(help_text(build_info::kProductName, build_info::kTestBuild).c_str(), stdout);
+    return 0;
+  }
+
   std::optional<std::expected<AppConfig, std::string>> built;
   if (auto started = run_on_startup_thread([&] {
         try {
-          built = build_config(args, embedded_assets());
+          built = build_config(line->automation, embedded_assets(), app_icon_images());
         } catch (const std::exception& e) {
           built = std::unexpected(std::string(e.what()));
         }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 namespace mirevo {
 
 class AssetTable;
+
+// One square image of the application's icon, as PNG bytes.
+struct IconImage {
+  int size = 0;  // width and height in pixels
+  std::span<const unsigned char> png;
+};
 
 struct WindowConfig {
   std::string label;
@@ -24,6 +31,7 @@ struct AppConfig {
   std::string origin;  // scheme + "://localhost"
   WindowConfig main_window;
   const AssetTable* assets = nullptr;
+  std::span<const IconImage> icons;  // the window's icon at several sizes, smallest first
   bool automation = false;  // only the test build accepts --automation
   std::string call_secret;  // created at each start; only the bridge scripts carry it
   std::vector<std::string> document_start_scripts;

@@ -9,6 +9,7 @@
 #include "platform/desktop.hpp"
 #include "core/link_policy.hpp"
 #include "platform/menu_bar.hpp"
+#include "platform/window_icon.hpp"
 
 namespace mirevo::platform {
 namespace {
@@ -272,10 +273,16 @@ std::string app_cache_dir(const std::string& identifier) {
 }
 
 std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHooks hooks) {
+  // One name everywhere: the window's WM_CLASS (both halves), the application id on D-Bus
+  // and Wayland, the desktop entry's StartupWMClass and the installed icon's name.
+  g_set_prgname(config.identifier.c_str());
+  gdk_set_program_class(config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
   Desktop desktop{config, std::move(hooks)};
-  g_set_prgname(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());
+  // The themed icon once installed; the compiled-in images work without installing too.
+  gtk_window_set_default_icon_name(config.identifier.c_str());
+  if (auto icon = set_default_window_icon(config.icons); !icon) log_warn(icon.error());
   desktop.app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(desktop.app, "activate", G_CALLBACK(on_activate), &desktop);
   // A session logout or Ctrl+C ends the app like Quit does, so the exit hooks still run.

@@ -1,0 +1,15 @@
+# Writes a C++ source that holds PNG images as byte arrays, for the window icon.
+# Run as: cmake -DOUTPUT=<file.cpp> -DICON_DIR=<dir> -DNAME=<icon name> -DSIZES=16;32 -P embed_icons.cmake
+set(body "// Generated from packaging/icons at build time; do not edit.\n#include \"assets/app_icon.hpp\"\n\nnamespace mirevo {\nnamespace {\n")
+set(table "")
+foreach(size IN LISTS SIZES)
+  file(READ ${ICON_DIR}/${size}x${size}/apps/${NAME}.png hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kIcon${size}[] = {${bytes}};\n")
+  string(APPEND table "    {${size}, kIcon${size}},\n")
+endforeach()
+string(APPEND body "const IconImage kImages[] = {\n${table}};\n}  // namespace\n\n")
+string(APPEND body "std::span<const IconImage> app_icon_images() { return kImages; }\n\n}  // namespace mirevo\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)
