@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-test run test bench clean
+.PHONY: deps build build-test package run test bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -15,10 +15,14 @@ build-test: deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVO_TEST_BUILD=ON -DMIREVO_BUILD_TESTS=ON >/dev/null
 	cmake --build build-test -j $(JOBS)
 
+# The .deb for this machine: build/mirevo_<version>_amd64.deb
+package: build
+	cd build && cpack -G DEB
+
 run: build
 	./build/mirevo
 
-test: build build-test
+test: build build-test package
 	@bash scripts/test
 
 bench: build build-test

@@ -276,8 +276,8 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   // One name everywhere: the window's WM_CLASS (both halves), the application id on D-Bus
   // and Wayland, the desktop entry's StartupWMClass and the installed icon's name.
   g_set_prgname(config.identifier.c_str());
-  gdk_set_program_class(config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
+  gdk_set_program_class(config.identifier.c_str());  // after init, which sets its own
   Desktop desktop{config, std::move(hooks)};
   g_set_application_name(config.product_name.c_str());
   // The themed icon once installed; the compiled-in images work without installing too.
