@@ -23,3 +23,6 @@ export {
   type InboxItem,
   type InboxState,
 } from './solveInbox';
+export { exportTrackerText, exportNotesText, planImport, applyImport, restoreTrackerValues, type ImportPlan } from './dataTransfer';
+export { mergeTracker, mergeSummaryText, type MergeSummary } from './mergeTracker';
+export { parseTrackerFile, checkTrackerValues, type TrackerValues } from './trackerFile';

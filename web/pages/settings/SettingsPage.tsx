@@ -5,6 +5,7 @@ import { appConfig } from '../../config';
 import { getSettings, saveSettings } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
 import { useFlash } from '../shared/useFlash';
+import { DataSection } from './DataSection';
 import { LeetCodeSection } from './LeetCodeSection';
 import './settings.css';
 
@@ -94,6 +95,7 @@ export default function SettingsPage() {
         </button>
       </section>
       <LeetCodeSection />
+      <DataSection />
       <section class="glass settings-panel settings-about">
         <h2 class="settings-about-title">How the AI works</h2>
         {howTheAiWorks(inHost).map((line) => (

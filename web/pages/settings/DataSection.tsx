@@ -1,0 +1,179 @@
+// "Your data": where the tracker lives, its daily copies with "Restore", and export and
+// import of the whole tracker or of the notes. Import checks the whole file and shows what
+// it will do before anything changes.
+import { useEffect, useState } from 'preact/hooks';
+import { hostPresent } from '../../bridge';
+import {
+  dataInfo,
+  openDataFolder,
+  pickTextFile,
+  readBackupForRestore,
+  saveTextFile,
+  type DataInfo,
+} from '../../services/dataFiles';
+import { applyImport, exportNotesText, exportTrackerText, planImport, restoreTrackerValues, type ImportPlan } from '../../tracker';
+import './dataSection.css';
+
+function today(): string {
+  const now = new Date();
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+}
+
+export function sizeText(bytes: number): string {
+  if (bytes < 1024) return `${bytes} B`;
+  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
+  return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
+}
+
+const failure = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+export function DataSection() {
+  // Known only once the page runs: the first paint is built without the host.
+  const [host, setHost] = useState(false);
+  const [info, setInfo] = useState<DataInfo | null>(null);
+  const [message, setMessage] = useState<string | null>(null);
+  const [plan, setPlan] = useState<ImportPlan | null>(null);
+  const [confirmRestore, setConfirmRestore] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  useEffect(() => {
+    if (!hostPresent()) return;
+    setHost(true);
+    dataInfo().then(setInfo, (error) => setMessage(`Could not read the data folder: ${failure(error)}`));
+  }, []);
+
+  async function run(task: () => Promise<void>) {
+    if (busy) return;
+    setBusy(true);
+    try {
+      await task();
+    } catch (error) {
+      setMessage(failure(error));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  const exportTracker = () =>
+    run(async () => {
+      const saved = await saveTextFile(`mirevo-tracker-${today()}.json`, await exportTrackerText(), 'application/json');
+      setMessage(saved ? 'Tracker exported.' : null);
+    });
+
+  const exportNotes = () =>
+    run(async () => {
+      const saved = await saveTextFile(`mirevo-notes-${today()}.md`, await exportNotesText(), 'text/markdown');
+      setMessage(saved ? 'Notes exported.' : null);
+    });
+
+  const startImport = () =>
+    run(async () => {
+      setPlan(null);
+      const file = await pickTextFile();
+      if (file === null) return;
+      const planned = await planImport(file.text);
+      if (!planned.ok) {
+        setMessage(`Nothing was imported: ${planned.error}`);
+        return;
+      }
+      setMessage(null);
+      setPlan(planned.plan);
+    });
+
+  const finishImport = () =>
+    run(async () => {
+      if (plan === null) return;
+      await applyImport(plan);
+      setPlan(null);
+      setMessage('Import done. Reloading...');
+      location.reload();
+    });
+
+  const restore = (name: string) =>
+    run(async () => {
+      setConfirmRestore(null);
+      await restoreTrackerValues(await readBackupForRestore(name));
+      setMessage('Restored. Reloading...');
+      location.reload();
+    });
+
+  return (
+    <section class="glass settings-panel settings-data" aria-labelledby="settings-data-title">
+      <h2 id="settings-data-title" class="settings-about-title">
+        Your data
+      </h2>
+      {host ? (
+        <p class="settings-data-help">
+          Stored in <code class="settings-data-folder">{info?.folder ?? '...'}</code>{' '}
+          <button type="button" class="settings-data-link" onClick={() => void run(async () => void (await openDataFolder()))}>
+            Open folder
+          </button>
+        </p>
+      ) : (
+        <p class="settings-data-help">Stored in this browser's local storage. Export it to keep a copy.</p>
+      )}
+      <div class="settings-data-actions">
+        <button type="button" class="settings-data-button" disabled={busy} onClick={() => void exportTracker()}>
+          Export...
+        </button>
+        <button type="button" class="settings-data-button" disabled={busy} onClick={() => void exportNotes()}>
+          Export notes...
+        </button>
+        <button type="button" class="settings-data-button" disabled={busy} onClick={() => void startImport()}>
+          Import...
+        </button>
+      </div>
+      {plan && (
+        <div class="settings-data-confirm" role="group" aria-label="Import summary">
+          <p class="settings-data-summary">{plan.summaryText}</p>
+          <button type="button" class="settings-data-button" disabled={busy} onClick={() => void finishImport()}>
+            Import
+          </button>
+          <button type="button" class="settings-data-link" onClick={() => setPlan(null)}>
+            Cancel
+          </button>
+        </div>
+      )}
+      {message && (
+        <p class="settings-data-status" role="status">
+          {message}
+        </p>
+      )}
+      {host && info && (
+        <div class="settings-data-backups">
+          <h3 class="settings-data-subtitle">Daily backups</h3>
+          {info.backups.length === 0 ? (
+            <p class="settings-data-help">The first backup is made at the first change of a day.</p>
+          ) : (
+            <ul class="settings-data-list">
+              {info.backups.map((backup) => (
+                <li class="settings-data-backup" key={backup.name}>
+                  <span class="settings-data-date">{backup.date}</span>
+                  <span class="settings-data-meta">
+                    {sizeText(backup.size)} · {backup.tracked} {backup.tracked === 1 ? 'question' : 'questions'}
+                  </span>
+                  {confirmRestore === backup.name ? (
+                    <span class="settings-data-confirm-restore">
+                      Replace the tracker with this backup? The current data is backed up first.{' '}
+                      <button type="button" class="settings-data-button" disabled={busy} onClick={() => void restore(backup.name)}>
+                        Restore
+                      </button>{' '}
+                      <button type="button" class="settings-data-link" onClick={() => setConfirmRestore(null)}>
+                        Cancel
+                      </button>
+                    </span>
+                  ) : (
+                    <button type="button" class="settings-data-link" onClick={() => setConfirmRestore(backup.name)}>
+                      Restore
+                    </button>
+                  )}
+                </li>
+              ))}
+            </ul>
+          )}
+        </div>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,69 @@
+// Export and import of the whole tracker, in the host and in a browser alike: the values go
+// through the value routing, so an import lands where every other change does.
+import { mergeSummaryText, mergeTracker, type MergeSummary } from './mergeTracker';
+import { notesMarkdown } from './notesMarkdown';
+import { getTrackedQuestions } from './customQuestions';
+import { runQueued } from './operationQueue';
+import { parseTrackerFile, trackerFileText, type TrackerValues } from './trackerFile';
+import { CUSTOM_QUESTIONS_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
+import { readTrackerValue, writeTrackerValue } from './valueRouting';
+import { nowTimestamp } from './scheduling';
+
+async function readAll(): Promise<Required<TrackerValues>> {
+  return {
+    [PROGRESS_KEY]: await readTrackerValue<Record<string, unknown>>(PROGRESS_KEY, {}),
+    [CUSTOM_QUESTIONS_KEY]: await readTrackerValue<unknown[]>(CUSTOM_QUESTIONS_KEY, []),
+    [SETTINGS_KEY]: await readTrackerValue<Record<string, unknown>>(SETTINGS_KEY, {}),
+  };
+}
+
+/** The whole tracker as the export file's text (no AI key). */
+export function exportTrackerText(): Promise<string> {
+  return runQueued(async () => trackerFileText(await readAll(), nowTimestamp()));
+}
+
+/** Every note as one Markdown text. */
+export async function exportNotesText(): Promise<string> {
+  const questions = await getTrackedQuestions();
+  const progress = await runQueued(() => readTrackerValue<Record<string, unknown>>(PROGRESS_KEY, {}));
+  return notesMarkdown(progress, questions);
+}
+
+export interface ImportPlan {
+  theirs: TrackerValues;
+  summary: MergeSummary;
+  summaryText: string;
+}
+
+/** Checks a file whole and says what importing it would do; nothing is changed. */
+export function planImport(text: string): Promise<{ ok: true; plan: ImportPlan } | { ok: false; error: string }> {
+  return runQueued(async () => {
+    const checked = parseTrackerFile(text);
+    if (!checked.ok) return checked;
+    const { summary } = mergeTracker(await readAll(), checked.values);
+    return { ok: true, plan: { theirs: checked.values, summary, summaryText: mergeSummaryText(summary) } };
+  });
+}
+
+/** Merges the checked file into the tracker as it is now (it may have changed since the plan). */
+export function applyImport(plan: ImportPlan): Promise<MergeSummary> {
+  return runQueued(async () => {
+    const { values, summary } = mergeTracker(await readAll(), plan.theirs);
+    await writeTrackerValue(CUSTOM_QUESTIONS_KEY, values[CUSTOM_QUESTIONS_KEY]);
+    await writeTrackerValue(SETTINGS_KEY, values[SETTINGS_KEY]);
+    // Progress last: the reviews are what the import is for, and a failure before this
+    // point leaves them untouched.
+    await writeTrackerValue(PROGRESS_KEY, values[PROGRESS_KEY]);
+    return summary;
+  });
+}
+
+/** Puts a backup's values in place of the tracker's (the host has already kept the old file). */
+export function restoreTrackerValues(backup: Record<string, unknown>): Promise<void> {
+  return runQueued(async () => {
+    const fallbacks: Record<string, unknown> = { [CUSTOM_QUESTIONS_KEY]: [], [SETTINGS_KEY]: {}, [PROGRESS_KEY]: {} };
+    for (const [key, fallback] of Object.entries(fallbacks)) {
+      await writeTrackerValue(key, backup[key] ?? fallback);
+    }
+  });
+}
