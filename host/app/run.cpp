@@ -14,9 +14,11 @@
 #include "core/exit_hooks.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
+#include "data/data_commands.hpp"
 #include "build_info.hpp"
 #include "http/http_proxy.hpp"
 #include "platform/desktop.hpp"
+#include "platform/file_dialogs.hpp"
 #include "platform/keyring.hpp"
 #include "protocol/app_protocol.hpp"
 #include "store/ai_key_commands.hpp"
@@ -113,6 +115,13 @@ int run(std::span<const std::string> args) {
   router.add_app_command("set_ai_key", [&ai_key](bridge::Call call, bridge::Responder respond) {
     ai_key.handle_set(std::move(call), std::move(respond));
   });
+
+  data::DataCommands data_commands(context, platform::gtk_file_dialogs());
+  for (const char* name : {"data_info", "export_file", "import_file", "open_data_folder", "restore_backup"}) {
+    router.add_app_command(name, [&data_commands](bridge::Call call, bridge::Responder respond) {
+      data_commands.handle(std::move(call), std::move(respond));
+    });
+  }
 
   const bridge::IpcTransport ipc(config.call_secret, config.origin);
 

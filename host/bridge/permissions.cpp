@@ -6,7 +6,7 @@
 namespace mirevo::bridge {
 namespace {
 
-constexpr std::array<Permission, 113> kPermissions{{
+constexpr Permission kPermissions[] = {
     // store
     {"plugin:store|clear", "main", true, false},
     {"plugin:store|delete", "main", true, false},
@@ -132,7 +132,13 @@ constexpr std::array<Permission, 113> kPermissions{{
     // application commands
     {"get_ai_key", "main", true, false},
     {"set_ai_key", "main", true, false},
-}};
+    // Settings' "Your data": paths come from the host's own dialogs, never from the page
+    {"data_info", "main", true, false},
+    {"export_file", "main", true, false},
+    {"import_file", "main", true, false},
+    {"open_data_folder", "main", true, false},
+    {"restore_backup", "main", true, false},
+};
 
 }  // namespace
 

@@ -15,7 +15,7 @@ struct Permission {
   bool scoped;                   // carries the HTTP allow-list scope
 };
 
-// The 113 entries: 111 service commands and the two application commands.
+// The fixed set: the service commands and the application commands.
 [[nodiscard]] std::span<const Permission> permission_set();
 
 // Whether a command may run for this caller. Web view labels are granted nothing of their

@@ -1,0 +1,93 @@
+#include "data/data_commands.hpp"
+
+#include "bridge/permissions.hpp"
+#include "core/file_io.hpp"
+#include "data/backup_catalog.hpp"
+#include "protocol/utf8.hpp"
+
+namespace mirevo::data {
+namespace {
+
+namespace fs = std::filesystem;
+using bridge::Json;
+
+std::unexpected<Json> fail(std::string text) { return std::unexpected(Json(std::move(text))); }
+
+// Only a plain file name may be suggested: the user picks the folder.
+std::string plain_name(std::string name) {
+  name = fs::path(name).filename().string();
+  return name.empty() || name == "." || name == ".." ? std::string("mirevo-export.json") : name;
+}
+
+}  // namespace
+
+DataCommands::DataCommands(bridge::HostContext& ctx, platform::FileDialogs dialogs)
+    : ctx_(ctx), dialogs_(std::move(dialogs)) {}
+
+fs::path DataCommands::store_path() const { return fs::path(ctx_.data_dir) / "lc-data.json"; }
+
+void DataCommands::handle(bridge::Call call, bridge::Responder respond) {
+  if (ctx_.data_dir.empty()) return respond(fail("unknown path"));
+  const std::string& command = call.command;
+
+  if (command == "data_info") {
+    ctx_.runtime.post([path = store_path(), folder = ctx_.data_dir, respond = std::move(respond)] {
+      Json backups = Json::array();
+      for (const auto& entry : list_backups(path)) {
+        backups.push_back({{"name", entry.name}, {"date", entry.date}, {"size", entry.size}, {"tracked", entry.tracked}});
+      }
+      respond(bridge::Reply(Json{{"folder", folder}, {"backups", std::move(backups)}}));
+    });
+    return;
+  }
+  if (command == "open_data_folder") {
+    dialogs_.show_folder(ctx_.data_dir);
+    return respond(bridge::Reply(Json(nullptr)));
+  }
+  if (command == "restore_backup") {
+    auto name = bridge::arg<std::string>(call, "name");
+    if (!name) return respond(fail(name.error()));
+    ctx_.runtime.post([path = store_path(), name = std::move(*name), respond = std::move(respond)] {
+      auto contents = read_backup_for_restore(path, name);
+      if (!contents) return respond(fail(contents.error()));
+      respond(bridge::Reply(std::move(*contents)));
+    });
+    return;
+  }
+  if (command == "export_file") {
+    auto name = bridge::arg<std::string>(call, "name");
+    if (!name) return respond(fail(name.error()));
+    auto text = bridge::arg<std::string>(call, "text");
+    if (!text) return respond(fail(text.error()));
+    dialogs_.choose_save_path(plain_name(std::move(*name)), [&ctx = ctx_, text = std::move(*text),
+                                                             respond](std::optional<std::string> path) {
+      if (!path) return respond(bridge::Reply(Json(false)));
+      ctx.runtime.post([path = std::move(*path), text, respond] {
+        if (auto written = write_file_atomically(path, text); !written) {
+          return respond(fail("The file could not be saved: " + written.error()));
+        }
+        respond(bridge::Reply(Json(true)));
+      });
+    });
+    return;
+  }
+  if (command == "import_file") {
+    dialogs_.choose_open_path([&ctx = ctx_, respond](std::optional<std::string> path) {
+      if (!path) return respond(bridge::Reply(Json(nullptr)));
+      ctx.runtime.post([path = fs::path(std::move(*path)), respond] {
+        std::error_code error;
+        if (const auto size = fs::file_size(path, error); !error && size > kImportLimit) {
+          return respond(fail("Nothing was imported: the file is too large to be a tracker file."));
+        }
+        auto text = read_whole_file(path);
+        if (!text) return respond(fail("Nothing was imported: the file cannot be read: " + text.error().message()));
+        if (utf8_error(*text)) return respond(fail("Nothing was imported: the file is not UTF-8 text."));
+        respond(bridge::Reply(Json{{"name", path.filename().string()}, {"text", std::move(*text)}}));
+      });
+    });
+    return;
+  }
+  respond(fail(bridge::not_found(command)));
+}
+
+}  // namespace mirevo::data

@@ -1,0 +1,84 @@
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "core/log.hpp"
+#include "platform/file_dialogs.hpp"
+
+namespace mirevo::platform {
+namespace {
+
+void on_main(std::function<void()> task) {
+  auto* boxed = new std::function<void()>(std::move(task));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::function<void()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+}
+
+GtkWindow* main_window() {
+  GApplication* app = g_application_get_default();
+  return app ? gtk_application_get_active_window(GTK_APPLICATION(app)) : nullptr;
+}
+
+void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<PathChosen> chosen(static_cast<PathChosen*>(data));
+  std::optional<std::string> path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      path = name;
+      g_free(name);
+    }
+  }
+  g_object_unref(dialog);
+  (*chosen)(std::move(path));
+}
+
+void show_dialog(GtkFileChooserAction action, const char* title, const char* accept, std::string suggested,
+                 PathChosen done) {
+  on_main([=] {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title, main_window(), action, accept, "_Cancel");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+      gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+      gtk_file_chooser_set_current_name(chooser, suggested.c_str());
+    } else {
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, "Tracker files (*.json)");
+      gtk_file_filter_add_pattern(filter, "*.json");
+      gtk_file_chooser_add_filter(chooser, filter);
+    }
+    g_signal_connect(dialog, "response", G_CALLBACK(on_response), new PathChosen(done));
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  });
+}
+
+}  // namespace
+
+FileDialogs gtk_file_dialogs() {
+  return FileDialogs{
+      [](const std::string& suggested, PathChosen done) {
+        show_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, "Export", "_Save", suggested, std::move(done));
+      },
+      [](PathChosen done) { show_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "Import", "_Open", {}, std::move(done)); },
+      [](const std::string& folder) {
+        on_main([folder] {
+          GError* error = nullptr;
+          gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
+          if (uri && g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+            g_free(uri);
+            return;
+          }
+          log_warn(std::string("cannot show the data folder: ") + (error ? error->message : "unknown error"));
+          g_clear_error(&error);
+          g_free(uri);
+        });
+      },
+  };
+}
+
+}  // namespace mirevo::platform

@@ -1,0 +1,140 @@
+// Settings' "Your data" commands over real folders, with the dialogs answered by the test
+// (the page never hands the host a path; the user's choice comes from here).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "data/backup_rotation.hpp"
+#include "data/daily_backup.hpp"
+#include "data/data_commands.hpp"
+#include "store_harness.hpp"
+
+namespace mirevo::data {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Host;
+using testing::read_text;
+using testing::write_text;
+
+struct Picks {
+  std::optional<std::string> save;
+  std::optional<std::string> open;
+  std::string suggested;
+  std::string shown_folder;
+};
+
+class DataCommandsTest : public ::testing::Test {
+ protected:
+  DataCommandsTest()
+      : commands_(host_.ctx(), platform::FileDialogs{
+                                   [this](const std::string& suggested, platform::PathChosen done) {
+                                     picks_.suggested = suggested;
+                                     done(picks_.save);
+                                   },
+                                   [this](platform::PathChosen done) { done(picks_.open); },
+                                   [this](const std::string& folder) { picks_.shown_folder = folder; },
+                               }) {}
+
+  testing::Answer call(const std::string& command, bridge::Json args = bridge::Json::object()) {
+    return host_.call([this](bridge::Call c, bridge::Responder r) { commands_.handle(std::move(c), std::move(r)); },
+                      command, std::move(args));
+  }
+  fs::path store() { return host_.data_dir() / "lc-data.json"; }
+  fs::path backups() { return host_.data_dir() / "backups"; }
+
+  Host host_;
+  Picks picks_;
+  DataCommands commands_;
+};
+
+TEST_F(DataCommandsTest, ListsTheBackupsNewestFirstWithSizeAndTrackedQuestions) {
+  write_text(backups() / "lc-data-2026-03-01.json", R"({"lc-progress": {"1": {}, "2": {}}})");
+  write_text(backups() / "lc-data-2026-03-02.json", R"({"lc-progress": {"1": {}, "2": {}, "3": {}}})");
+  write_text(backups() / "lc-data-2026-03-03.json", "not json");
+  write_text(backups() / "notes.txt", "not a backup");
+  auto info = call("data_info");
+  ASSERT_TRUE(info.ok) << info.value;
+  EXPECT_EQ(info.value["folder"], host_.data_dir().string());
+  ASSERT_EQ(info.value["backups"].size(), 3u);
+  EXPECT_EQ(info.value["backups"][0]["date"], "2026-03-03");
+  EXPECT_EQ(info.value["backups"][0]["tracked"], 0);
+  EXPECT_EQ(info.value["backups"][1]["name"], "lc-data-2026-03-02.json");
+  EXPECT_EQ(info.value["backups"][1]["tracked"], 3);
+  EXPECT_EQ(info.value["backups"][2]["size"], fs::file_size(backups() / "lc-data-2026-03-01.json"));
+}
+
+TEST_F(DataCommandsTest, RestoreKeepsTheReplacedFileAndAnswersTheBackup) {
+  write_text(store(), R"({"lc-progress": {"7": {"notes": "today's"}}})");
+  write_text(backups() / "lc-data-2026-03-01.json", R"({"lc-progress": {"1": {"notes": "old"}}})");
+  auto restored = call("restore_backup", {{"name", "lc-data-2026-03-01.json"}});
+  ASSERT_TRUE(restored.ok) << restored.value;
+  EXPECT_EQ(restored.value["lc-progress"]["1"]["notes"], "old");
+  // The file being replaced is kept, listed, and restorable in turn.
+  auto info = call("data_info");
+  std::string kept;
+  for (const auto& entry : info.value["backups"]) {
+    if (entry["date"].get<std::string>().ends_with(", before a restore")) kept = entry["name"];
+  }
+  ASSERT_FALSE(kept.empty()) << info.value;
+  EXPECT_EQ(read_text(backups() / kept), R"({"lc-progress": {"7": {"notes": "today's"}}})");
+  auto undone = call("restore_backup", {{"name", kept}});
+  ASSERT_TRUE(undone.ok) << undone.value;
+  EXPECT_EQ(undone.value["lc-progress"]["7"]["notes"], "today's");
+}
+
+TEST_F(DataCommandsTest, RestoreNamesOnlyListedBackups) {
+  write_text(store(), "{}");
+  write_text(host_.temp() / "elsewhere.json", "{}");
+  for (const char* name : {"../lc-data.json", "lc-data.json", "/etc/passwd", "../../elsewhere.json",
+                           "lc-data-2026-03-09.json", "notes.txt", ""}) {
+    auto answer = call("restore_backup", {{"name", name}});
+    EXPECT_FALSE(answer.ok) << name;
+  }
+  EXPECT_FALSE(fs::exists(backups())) << "a refused restore keeps no copy either";
+}
+
+TEST_F(DataCommandsTest, ExportWritesWhereTheUserChoseAndCancelWritesNothing) {
+  picks_.save = (host_.temp() / "out" / "mine.json").string();
+  auto saved = call("export_file", {{"name", "../../sneaky/mirevo-tracker.json"}, {"text", "{\"a\": 1}"}});
+  ASSERT_TRUE(saved.ok) << saved.value;
+  EXPECT_EQ(saved.value, true);
+  EXPECT_EQ(picks_.suggested, "mirevo-tracker.json") << "only a file name is suggested";
+  EXPECT_EQ(read_text(host_.temp() / "out" / "mine.json"), "{\"a\": 1}");
+
+  picks_.save.reset();
+  auto cancelled = call("export_file", {{"name", "x.json"}, {"text", "{}"}});
+  ASSERT_TRUE(cancelled.ok);
+  EXPECT_EQ(cancelled.value, false);
+}
+
+TEST_F(DataCommandsTest, ImportReadsThePickedFileOrSaysWhyNot) {
+  picks_.open = (host_.temp() / "in.json").string();
+  write_text(*picks_.open, R"({"lc-progress": {}})");
+  auto read = call("import_file");
+  ASSERT_TRUE(read.ok) << read.value;
+  EXPECT_EQ(read.value["name"], "in.json");
+  EXPECT_EQ(read.value["text"], R"({"lc-progress": {}})");
+
+  write_text(*picks_.open, std::string("{\"notes\": \"\xff\"}"));
+  auto binary = call("import_file");
+  EXPECT_FALSE(binary.ok);
+  EXPECT_EQ(binary.value, "Nothing was imported: the file is not UTF-8 text.");
+
+  picks_.open = (host_.temp() / "missing.json").string();
+  EXPECT_FALSE(call("import_file").ok);
+
+  picks_.open.reset();
+  auto cancelled = call("import_file");
+  ASSERT_TRUE(cancelled.ok);
+  EXPECT_TRUE(cancelled.value.is_null());
+}
+
+TEST_F(DataCommandsTest, OpenDataFolderShowsTheDataFolder) {
+  ASSERT_TRUE(call("open_data_folder").ok);
+  EXPECT_EQ(picks_.shown_folder, host_.data_dir().string());
+}
+
+}  // namespace
+}  // namespace mirevo::data
