@@ -24,9 +24,13 @@ export async function waitForWindow(host, title = 'Mirevo') {
 
 /** Closes the host's window, waits until it is gone from the screen, then ends the session. */
 export async function closeHost(host, title = 'Mirevo') {
-  await host.closeWindow();
-  await host.waitFor(async () => (await findWindows(title)).length === 0, 'the window to close');
-  await host.close();
+  try {
+    await host.closeWindow();
+    await host.waitFor(async () => (await findWindows(title)).length === 0, 'the window to close');
+  } finally {
+    // A host that died mid-test must not leave its driver running: the test file would never end.
+    await host.close();
+  }
 }
 
 export async function windowSize(id) {
