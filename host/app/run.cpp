@@ -28,6 +28,8 @@ namespace mirevo {
 namespace {
 
 constexpr int kFatalStatus = 101;
+// The largest call body read: far above any tracker record, far below a memory problem.
+constexpr std::size_t kMaxCallBody = 16 * 1024 * 1024;
 
 int fatal(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -75,6 +77,11 @@ int run(std::span<const std::string> args) {
   }
   const AppConfig config = std::move(**built);
 
+  // Lifetimes, first made last gone: what answers refer to (the transport, the router, the
+  // event table) is made before any service that answers through it, so nothing answers
+  // through a destroyed object; the services are stopped in `stopping` below anyway.
+  const bridge::IpcTransport ipc(config.call_secret, config.origin);
+  bridge::Router router(config.origin);
   Runtime runtime;
   ExitHooks exit_hooks;
   bridge::ResourceTables resources;
@@ -85,9 +92,10 @@ int run(std::span<const std::string> args) {
                               platform::app_data_dir(config.identifier),
                               platform::app_cache_dir(config.identifier),
                               [&events](const std::string& event, const bridge::OrderedJson& payload,
-                                        const bridge::Json& target) { events.emit(event, payload, target); }};
+                                        const bridge::Json& target) { events.emit(event, payload, target); },
+                              [&events](const std::string& event, const std::string& key,
+                                        const bridge::OrderedJson& payload) { events.publish(event, key, payload); }};
 
-  bridge::Router router(config.origin);
   router.add_group("event", [&events](bridge::Call call, bridge::Responder respond) {
     events.handle(std::move(call), std::move(respond));
   });
@@ -123,8 +131,6 @@ int run(std::span<const std::string> args) {
     });
   }
 
-  const bridge::IpcTransport ipc(config.call_secret, config.origin);
-
   auto on_scheme = [&](platform::SchemeRequest request, platform::Respond respond) {
     if (!ipc.is_ipc(request.uri)) {
       runtime.post([&config, uri = std::move(request.uri), respond = std::move(respond)] {
@@ -140,25 +146,45 @@ int run(std::span<const std::string> args) {
       }
       return respond(ipc.answer(std::unexpected(bridge::Json(bridge::not_allowed(checked.error().command)))));
     }
-    // Origin, method and secret are checked: only now is the body read.
-    bridge::Call call = bridge::IpcTransport::make_call(std::move(*checked), request.headers, request.read_body(),
-                                                        "main", request.webview_label);
-    runtime.post([&router, &ipc, call = std::move(call), respond = std::move(respond)]() mutable {
-      auto answered = std::make_shared<std::atomic<bool>>(false);
-      router.dispatch(std::move(call), [&ipc, respond, answered](bridge::CommandResult result) {
-        if (answered->exchange(true)) return;  // exactly one answer per call
-        respond(ipc.answer(result));
+    // Origin, method and secret are checked: only now is the body read, piece by piece on
+    // the main loop and no further than the limit.
+    request.read_body(kMaxCallBody, [&, checked = std::move(*checked), headers = std::move(request.headers),
+                                     label = std::move(request.webview_label),
+                                     respond](std::optional<std::string> body) mutable {
+      if (!body) {
+        return respond(ipc.answer(std::unexpected(bridge::Json(
+            "invalid args for command `" + bridge::echoed(checked.command) + "`: the arguments are larger than " +
+            std::to_string(kMaxCallBody / (1024 * 1024)) + " MiB, the most one call may carry, or could not be read"))));
+      }
+      auto call = bridge::IpcTransport::make_call(std::move(checked), headers, std::move(*body), "main", label);
+      if (!call) return respond(ipc.answer(std::unexpected(bridge::Json(call.error()))));
+      runtime.post([&router, &ipc, call = std::move(*call), respond = std::move(respond)]() mutable {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        router.dispatch(std::move(call), [&ipc, respond, answered](bridge::CommandResult result) {
+          if (answered->exchange(true)) return;  // exactly one answer per call
+          respond(ipc.answer(result));
+        });
       });
     });
   };
 
-  platform::DesktopHooks hooks{on_scheme, [&events](const std::string& label) { events.forget_webview(label); }};
+  // The loop has ended but the main thread still owns it: stop every thread that answers
+  // (their last answers wait for the main thread), then save, then let go of the resources.
+  auto stopping = [&] {
+    (*http)->stop();
+    ai_key.stop();
+    runtime.join();
+    exit_hooks.run();
+    resources.close_all();
+  };
+
+  platform::DesktopHooks hooks{on_scheme, [&events](const std::string& label) { events.forget_webview(label); },
+                               stopping};
   if (auto ran = platform::run_desktop(config, std::move(hooks)); !ran) {
     return fatal("failed to run application: " + ran.error());
   }
-  exit_hooks.run();
-  resources.close_all();
-  runtime.join();
+  // A launch that handed over to the running instance never ran `stopping`: it saves
+  // nothing, so its start-time copies overwrite nothing.
   return 0;
 }
 

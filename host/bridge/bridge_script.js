@@ -128,10 +128,18 @@
   // The page's own listener record: event name -> event id -> callback id.
   const listeners = new Map();
 
+  const unlistened = new Set();
+  // Deliveries that overtook the answer of their listen call wait here for it, a few at most.
+  const early = [];
+
   function recordListener(args, eventId) {
     if (!args || typeof args.event !== 'string') return;
     if (!listeners.has(args.event)) listeners.set(args.event, new Map());
     listeners.get(args.event).set(eventId, { target: args.target, handler: args.handler });
+    for (let i = 0; i < early.length; ) {
+      if (early[i][0] === eventId) deliver(...early.splice(i, 1)[0]);
+      else i++;
+    }
   }
 
   function unregisterListener(event, eventId) {
@@ -140,6 +148,7 @@
     if (!entry) return;
     forEvent.delete(eventId);
     callbacks.delete(entry.handler);
+    unlistened.add(eventId);
   }
 
   // The host runs this to hand an event to one listener of this page.
@@ -147,6 +156,10 @@
     const forEvent = listeners.get(data && data.event);
     const entry = forEvent && forEvent.get(eventId);
     if (entry) runCallback(entry.handler, data);
+    else if (!unlistened.has(eventId)) {
+      early.push([eventId, data]);
+      if (early.length > 64) early.shift();
+    }
   }
 
   const readOnly = (value) => ({ value, writable: false, configurable: false, enumerable: false });

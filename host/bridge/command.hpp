@@ -25,7 +25,9 @@ struct Bytes {
   bool operator==(const Bytes&) const = default;
 };
 
-using Reply = std::variant<Json, Bytes>;
+// A JSON result whose member order is part of the format (fetch_send's answer) is an
+// OrderedJson; every other result is a Json.
+using Reply = std::variant<Json, Bytes, OrderedJson>;
 
 // The error value is almost always a JSON string; the page receives it as the rejection.
 using CommandResult = std::expected<Reply, Json>;
@@ -43,10 +45,17 @@ struct Call {
   std::string command;  // full name, e.g. "plugin:store|get" or "get_ai_key"
   std::variant<Json, Bytes> args;
   Caller caller;
+  // The caller's option headers (invoke's `options.headers`), in order; names as sent.
+  Headers headers;
 
   // The JSON arguments object, or an empty object when the call carried raw bytes.
   [[nodiscard]] const Json& json_args() const;
 };
+
+// Page-given text as an error echoes it: cut to `limit` bytes (on a character boundary) with
+// its full length noted, so a 100 KB command name does not come back whole.
+inline constexpr std::size_t kEchoLimit = 120;
+[[nodiscard]] std::string echoed(std::string_view text, std::size_t limit = kEchoLimit);
 
 // "invalid args `{argument}` for command `{command}`: {cause}"
 [[nodiscard]] std::string invalid_args(std::string_view command, std::string_view argument, std::string_view cause);

@@ -57,13 +57,17 @@ std::expected<T, std::string> read(const Json* object, std::string_view command,
 
 }  // namespace detail
 
+[[nodiscard]] inline std::string raw_bytes_cause() { return "the arguments are raw bytes, expected a JSON object"; }
+
 template <typename T>
 std::expected<T, std::string> arg(const Call& call, std::string_view name) {
+  if (std::holds_alternative<Bytes>(call.args)) return std::unexpected(invalid_args(call.command, name, raw_bytes_cause()));
   return detail::read<T>(&call.json_args(), call.command, name);
 }
 
 template <typename T>
 std::expected<std::optional<T>, std::string> optional_arg(const Call& call, std::string_view name) {
+  if (std::holds_alternative<Bytes>(call.args)) return std::unexpected(invalid_args(call.command, name, raw_bytes_cause()));
   const Json& args = call.json_args();
   auto it = args.find(name);
   if (it == args.end() || it->is_null()) return std::optional<T>{};

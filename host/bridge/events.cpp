@@ -66,12 +66,19 @@ void Events::handle(Call call, Responder respond) {
     auto handler = arg<std::uint32_t>(call, "handler");
     if (!handler) return fail(handler.error());
     std::uint32_t id = 0;
+    std::vector<std::string> states;
     {
       std::lock_guard lock(mutex_);
       id = next_id_++;
       listeners_.push_back({*event, id, *target, *handler, call.caller.window_label, call.caller.webview_label});
+      if (auto it = states_.find(*event); it != states_.end()) {
+        for (const auto& [key, payload] : it->second) states.push_back(delivery(*event, payload, id));
+      }
     }
-    return respond(Json(id));
+    respond(Json(id));
+    // The page holds deliveries for an id it has not recorded yet, so these may overtake the answer.
+    for (auto& script : states) run_script_(call.caller.webview_label, std::move(script));
+    return;
   }
   if (cmd == "plugin:event|unlisten") {
     auto event_id = arg<std::uint32_t>(call, "eventId");
@@ -103,14 +110,25 @@ void Events::emit(const std::string& event, const OrderedJson& payload, const Js
     std::lock_guard lock(mutex_);
     for (const auto& listener : listeners_) {
       if (listener.event != event || !selects(target, listener)) continue;
-      const OrderedJson data{{"event", event}, {"payload", payload}, {"id", listener.id}};
-      // ASCII-only JSON is also a valid script literal; bad UTF-8 is replaced, not thrown.
-      const std::string literal = data.dump(-1, ' ', true, Json::error_handler_t::replace);
-      scripts.emplace_back(listener.webview_label, "window.__MIREVO_EVENTS__&&window.__MIREVO_EVENTS__.deliver(" +
-                                                       std::to_string(listener.id) + "," + literal + ");");
+      scripts.emplace_back(listener.webview_label, delivery(event, payload, listener.id));
     }
   }
   for (auto& [label, script] : scripts) run_script_(label, std::move(script));
+}
+
+std::string Events::delivery(const std::string& event, const OrderedJson& payload, std::uint32_t id) {
+  const OrderedJson data{{"event", event}, {"payload", payload}, {"id", id}};
+  // ASCII-only JSON is also a valid script literal; bad UTF-8 is replaced, not thrown.
+  const std::string literal = data.dump(-1, ' ', true, Json::error_handler_t::replace);
+  return "window.__MIREVO_EVENTS__&&window.__MIREVO_EVENTS__.deliver(" + std::to_string(id) + "," + literal + ");";
+}
+
+void Events::publish(const std::string& event, const std::string& key, const OrderedJson& payload) {
+  {
+    std::lock_guard lock(mutex_);
+    states_[event][key] = payload;
+  }
+  emit(event, payload, Json{{"kind", "Any"}});
 }
 
 void Events::forget_webview(const std::string& webview_label) {

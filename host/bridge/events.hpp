@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ class Events {
   // Delivers to the listeners of `event` that `target` selects.
   void emit(const std::string& event, const OrderedJson& payload, const Json& target);
 
+  // Records `payload` as the state of `key` under `event` (replacing the last one) and
+  // delivers it to every listener; each listener of `event` that registers later is sent
+  // every recorded state of that event right after its registration is answered.
+  void publish(const std::string& event, const std::string& key, const OrderedJson& payload);
+
   // A new document in this web view: its page-side records are gone, so are its listeners.
   void forget_webview(const std::string& webview_label);
 
@@ -41,11 +47,13 @@ class Events {
   };
 
   [[nodiscard]] static bool selects(const Json& emit_target, const Listener& listener);
+  [[nodiscard]] static std::string delivery(const std::string& event, const OrderedJson& payload, std::uint32_t id);
 
   RunScript run_script_;
   std::mutex mutex_;
   std::vector<Listener> listeners_;
   std::uint32_t next_id_ = 1;
+  std::map<std::string, std::map<std::string, OrderedJson>> states_;  // event -> key -> payload
 };
 
 }  // namespace mirevo::bridge

@@ -19,6 +19,10 @@ struct HostContext {
   std::string cache_dir;  // per-app cache folder
   // Delivers an event to the listeners that `target` selects ({"kind":"Any"} for all).
   std::function<void(const std::string& event, const OrderedJson& payload, const Json& target)> emit;
+  // Publishes a state under `key` (for example a store's path): sent to every listener of
+  // `event` now, and to each listener that registers later, so a page that opens after a
+  // failure still hears of it.
+  std::function<void(const std::string& event, const std::string& key, const OrderedJson& payload)> publish;
 };
 
 }  // namespace mirevo::bridge

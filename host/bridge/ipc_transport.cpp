@@ -20,8 +20,6 @@ std::string_view header(const Headers& headers, std::string_view name) {
 }
 
 // Compares without an early exit, so timing says nothing about the secret.
-constexpr int kMaxArgumentDepth = 256;
-
 bool same_secret(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;  // the length is no secret: always 64
   unsigned diff = 0;
@@ -61,26 +59,49 @@ std::expected<IpcTransport::Checked, IpcTransport::Refusal> IpcTransport::check(
   return checked;
 }
 
-Call IpcTransport::make_call(Checked checked, const Headers& headers, std::string body, std::string window_label,
-                             std::string webview_label) {
+std::expected<Call, std::string> IpcTransport::make_call(Checked checked, const Headers& headers, std::string body,
+                                                         std::string window_label, std::string webview_label) {
   Call call;
   call.command = std::move(checked.command);
   call.caller = {std::move(window_label), std::move(webview_label), std::move(checked.origin)};
+  auto refuse = [&call](std::string_view cause) {
+    return std::unexpected("invalid args for command `" + echoed(call.command) + "`: " + std::string(cause));
+  };
+  if (const std::string_view carried = header(headers, kInvokeHeaders); !carried.empty()) {
+    Json pairs = Json::parse(percent_decode(carried), nullptr, false);
+    if (pairs.is_discarded() || !pairs.is_array()) return refuse("the option headers are not a list of pairs");
+    for (const auto& pair : pairs) {
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+        return refuse("the option headers are not a list of pairs");
+      }
+      call.headers.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+    }
+  }
   if (header(headers, "Content-Type").starts_with("application/octet-stream")) {
     call.args = Bytes{std::move(body)};
-  } else {
-    // The bridge scripts always send a JSON text; anything else reads as no arguments, and
-    // so does nesting deep enough to make a later pretty-printed save explode in size.
-    bool too_deep = false;
-    Json parsed = Json::parse(
-        body,
-        [&too_deep](int depth, Json::parse_event_t, Json&) {
-          if (depth > kMaxArgumentDepth) too_deep = true;
-          return !too_deep;
-        },
-        false);
-    call.args = parsed.is_discarded() || too_deep ? Json::object() : std::move(parsed);
+    return call;
   }
+  // The bridge scripts always send a JSON text. Nesting is capped so that a later
+  // pretty-printed save cannot explode in size.
+  bool too_deep = false;
+  Json parsed;
+  try {
+    parsed = Json::parse(body, [&too_deep](int depth, Json::parse_event_t, Json&) {
+      if (depth > kMaxArgumentDepth) too_deep = true;
+      return !too_deep;
+    });
+  } catch (const Json::parse_error& error) {
+    std::string_view what = error.what();
+    if (const auto cut = what.find("] "); what.starts_with("[json.exception") && cut != std::string_view::npos) {
+      what.remove_prefix(cut + 2);
+    }
+    if (what.find("surrogate") != std::string_view::npos) {
+      return refuse("a text holds a lone surrogate (half of a UTF-16 pair), which no UTF-8 text can carry");
+    }
+    return refuse("the arguments are not valid JSON: " + echoed(what, 300));
+  }
+  if (too_deep) return refuse("the arguments nest deeper than " + std::to_string(kMaxArgumentDepth) + " levels");
+  call.args = std::move(parsed);
   return call;
 }
 
@@ -96,7 +117,15 @@ Answer IpcTransport::answer(const CommandResult& result) const {
     answer.body = bytes->data;
   } else {
     answer.headers.emplace_back("Content-Type", "application/json");
-    answer.body = std::get<Json>(*result).dump(-1, ' ', false, Json::error_handler_t::replace);
+    answer.body = std::visit(
+        [](const auto& json) -> std::string {
+          if constexpr (std::is_same_v<std::decay_t<decltype(json)>, Bytes>) {
+            return json.data;
+          } else {
+            return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+          }
+        },
+        *result);
   }
   return answer;
 }

@@ -35,9 +35,12 @@ class IpcTransport {
   [[nodiscard]] std::expected<Checked, Refusal> check(std::string_view method, std::string_view uri,
                                                       const Headers& headers) const;
 
-  // The call, once its body has been read.
-  [[nodiscard]] static Call make_call(Checked checked, const Headers& headers, std::string body,
-                                      std::string window_label, std::string webview_label);
+  // The call, once its body has been read, with the caller's option headers (sent by the
+  // bridge scripts in one request header). A JSON body that does not parse, or nests deeper
+  // than kMaxArgumentDepth, gives the error text the call is answered with.
+  [[nodiscard]] static std::expected<Call, std::string> make_call(Checked checked, const Headers& headers,
+                                                                  std::string body, std::string window_label,
+                                                                  std::string webview_label);
 
   // The HTTP answer the bridge scripts understand: 200 with JSON or bytes, 400 with the error.
   [[nodiscard]] Answer answer(const CommandResult& result) const;
@@ -47,6 +50,13 @@ class IpcTransport {
   std::string app_origin_;
   std::string endpoint_;
 };
+
+// Deep enough for any record the pages keep; a pretty-printed save of deeper nesting grows
+// with the square of the depth.
+inline constexpr int kMaxArgumentDepth = 256;
+// The request header that carries the caller's option headers, as percent-encoded JSON
+// pairs; the name is shared with the bridge scripts.
+inline constexpr std::string_view kInvokeHeaders = "Mirevo-Invoke-Headers";
 
 // A fresh per-start secret: 32 bytes of the system's random source, hex-encoded.
 [[nodiscard]] std::string make_call_secret();

@@ -1,5 +1,7 @@
 #include "bridge/permissions.hpp"
 
+#include "bridge/command.hpp"
+
 #include <algorithm>
 #include <array>
 
@@ -172,9 +174,9 @@ bool is_allowed(std::string_view command, std::string_view window_label, bool lo
 }
 
 std::string not_allowed(std::string_view command) {
-  return "Command " + std::string(command) + " not allowed by ACL";
+  return "Command " + echoed(command) + " not allowed by ACL";
 }
 
-std::string not_found(std::string_view command) { return "Command " + std::string(command) + " not found"; }
+std::string not_found(std::string_view command) { return "Command " + echoed(command) + " not found"; }
 
 }  // namespace mirevo::bridge

@@ -1,6 +1,8 @@
 #include "core/file_io.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,31 +20,35 @@ std::string os_error(int error) { return std::strerror(error); }
 
 class Fd {
  public:
-  explicit Fd(int fd) : fd_(fd) {}
+  explicit Fd(int fd, int (*close_call)(int) = ::close) : fd_(fd), close_(close_call) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) close_(fd_);
   }
   [[nodiscard]] int get() const { return fd_; }
-  // Closes now so the caller sees the error a deferred write may report here.
+  // Closes now so the caller sees the error a deferred write may report here. The
+  // descriptor is gone either way, as close(2) promises on Linux.
   [[nodiscard]] int close() {
     int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
+    return close_(fd) == 0 ? 0 : errno;
   }
 
  private:
   int fd_;
+  int (*close_)(int);
 };
 
-int write_all(int fd, std::string_view text) {
+// A write that moves nothing would loop for ever; it is a full device in all but name.
+int write_all(const FileCalls& calls, int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t written = ::write(fd, text.data(), text.size());
+    ssize_t written = calls.write(fd, text.data(), text.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (written == 0) return ENOSPC;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
@@ -55,7 +61,19 @@ std::string random_suffix() {
   return hex;
 }
 
+int plain_rename_noreplace(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kRandomDigits = 16;
+
 }  // namespace
+
+const FileCalls& system_file_calls() {
+  static const FileCalls calls{::write, ::fsync, ::close, ::rename, plain_rename_noreplace, ::link};
+  return calls;
+}
 
 std::expected<std::string, std::error_code> read_to_end(int fd) {
   std::string text;
@@ -78,7 +96,8 @@ std::expected<std::string, std::error_code> read_whole_file(const fs::path& path
   return read_to_end(fd.get());
 }
 
-std::expected<void, std::string> write_file_atomically(const fs::path& path, std::string_view text) {
+std::expected<void, std::string> write_file_atomically(const fs::path& path, std::string_view text,
+                                                       const FileCalls& calls) {
   const fs::path folder = path.parent_path();
   if (!folder.empty()) {
     std::error_code made;
@@ -90,11 +109,11 @@ std::expected<void, std::string> write_file_atomically(const fs::path& path, std
   int opened = -1;
   do {
     temp = path;
-    temp.replace_filename("." + path.filename().string() + "." + random_suffix() + ".tmp");
+    temp.replace_filename("." + path.filename().string() + "." + random_suffix() + std::string(kTempSuffix));
     opened = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   } while (opened < 0 && errno == EEXIST);
   if (opened < 0) return std::unexpected(os_error(errno));
-  Fd fd(opened);
+  Fd fd(opened, calls.close);
 
   auto fail = [&temp](int error) -> std::expected<void, std::string> {
     ::unlink(temp.c_str());
@@ -102,16 +121,56 @@ std::expected<void, std::string> write_file_atomically(const fs::path& path, std
   };
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) return fail(errno);
-  if (int error = write_all(fd.get(), text)) return fail(error);
-  if (::fsync(fd.get()) != 0) return fail(errno);
+  if (int error = write_all(calls, fd.get(), text)) return fail(error);
+  if (calls.fsync(fd.get()) != 0) return fail(errno);
   if (int error = fd.close()) return fail(error);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  if (calls.rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
 
   // Without this the rename itself may be lost in a crash.
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return std::unexpected(os_error(errno));
   if (::fsync(dir.get()) != 0 && errno != EINVAL) return std::unexpected(os_error(errno));
   return {};
+}
+
+bool is_temp_file_of(const fs::path& path, std::string_view name) {
+  const std::string prefix = "." + path.filename().string() + ".";
+  if (name.size() != prefix.size() + kRandomDigits + kTempSuffix.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(kTempSuffix)) return false;
+  const std::string_view digits = name.substr(prefix.size(), kRandomDigits);
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::size_t remove_stale_temp_files(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::size_t removed = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    // Only regular files of our own name pattern: never a link, a folder or a user's file.
+    if (!is_temp_file_of(path, name) || !it->is_regular_file(error) || it->is_symlink(error)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+int rename_without_replacing(const fs::path& from, const fs::path& to, const FileCalls& calls) {
+  if (calls.rename_noreplace(from.c_str(), to.c_str()) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A hard link never replaces an existing name either.
+  if (calls.link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlink(to.c_str());
+    return error;
+  }
+  if (errno == EEXIST || errno == ENOENT) return errno;
+  // No links either (some FUSE and SMB mounts): check, then rename. Only this process
+  // writes the folder, so nothing takes the name between the two steps.
+  struct stat taken {};
+  if (::lstat(to.c_str(), &taken) == 0) return EEXIST;
+  if (calls.rename(from.c_str(), to.c_str()) == 0) return 0;
+  return errno;
 }
 
 }  // namespace mirevo

@@ -25,10 +25,11 @@ constexpr std::string_view kGroupPrefix = "plugin:http|";
 
 void fail(const bridge::Responder& respond, const std::string& text) { respond(std::unexpected(Json(text))); }
 
-Json head_json(long status, const HeaderList& headers, const std::string& url, std::uint32_t rid) {
-  Json pairs = Json::array();
-  for (const auto& [name, value] : headers) pairs.push_back(Json::array({name, value}));
-  return Json{{"status", status},
+// The members keep this order on the way to the page.
+bridge::OrderedJson head_json(long status, const HeaderList& headers, const std::string& url, std::uint32_t rid) {
+  bridge::OrderedJson pairs = bridge::OrderedJson::array();
+  for (const auto& [name, value] : headers) pairs.push_back(bridge::OrderedJson::array({name, value}));
+  return bridge::OrderedJson{{"status", status},
               {"statusText", std::string(status_text(status))},
               {"headers", std::move(pairs)},
               {"url", url},
@@ -167,7 +168,9 @@ std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge:
   return std::unique_ptr<HttpProxy>(new HttpProxy(std::move(state)));
 }
 
-HttpProxy::~HttpProxy() { state_->loop->stop(); }
+void HttpProxy::stop() { state_->loop->stop(); }
+
+HttpProxy::~HttpProxy() { stop(); }
 
 void HttpProxy::handle(bridge::Call call, bridge::Responder respond) {
   if (!call.command.starts_with(kGroupPrefix)) {

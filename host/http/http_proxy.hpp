@@ -36,7 +36,9 @@ class HttpProxy {
 
   HttpProxy(const HttpProxy&) = delete;
   HttpProxy& operator=(const HttpProxy&) = delete;
-  // Stops the transfer loop; requests still running fail with "Request canceled".
+  // Stops the transfer loop; requests still running fail with "Request canceled", answered
+  // before this returns. Later sends fail the same way. Idempotent.
+  void stop();
   ~HttpProxy();
 
   // Answers exactly once.

@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/app_config.hpp"
@@ -17,8 +18,10 @@ struct SchemeRequest {
   std::string uri;  // as WebKit hands it over, still percent-encoded
   Headers headers;
   std::string webview_label;  // the web view that asked ("main")
-  // Reads the whole request body; main thread only, so call it before handing work off.
-  std::function<std::string()> read_body;
+  // Reads the request body without blocking the main thread, and calls `done` on the main
+  // thread with it, or with nothing when it holds more than `limit` bytes (reading stops
+  // there) or cannot be read. Main thread only; call it at most once.
+  std::function<void(std::size_t limit, std::function<void(std::optional<std::string>)> done)> read_body;
 };
 
 // Finishes one scheme request. Callable once, from any thread; the answer is handed to
@@ -31,6 +34,10 @@ struct DesktopHooks {
   SchemeHandler scheme;
   // A new document was committed in the web view with this label.
   std::function<void(const std::string& webview_label)> document_committed;
+  // The event loop has ended; the main thread still owns it, so answers handed to it from
+  // other threads wait instead of running there. Stop every thread that answers, save,
+  // and let go of what answers refer to, here. Runs once, on the main thread.
+  std::function<void()> stopping;
 };
 
 // Opens the main window and runs the event loop until the user quits or closes it.

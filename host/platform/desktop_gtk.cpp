@@ -45,18 +45,38 @@ void post_to_main(std::function<void()> task) {
       boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
 }
 
-std::string read_request_body(WebKitURISchemeRequest* request) {
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (stream == nullptr) return {};
+// One body being read piece by piece on the main loop, so a large body never holds the
+// main thread for longer than one piece.
+struct BodyRead {
+  GInputStream* stream;  // owned
+  std::size_t limit;
+  std::function<void(std::optional<std::string>)> done;
   std::string body;
   char chunk[64 * 1024];
-  for (;;) {
-    const gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (n <= 0) break;
-    body.append(chunk, static_cast<size_t>(n));
+
+  ~BodyRead() { g_object_unref(stream); }
+
+  void next() {
+    g_input_stream_read_async(stream, chunk, sizeof chunk, G_PRIORITY_DEFAULT, nullptr, &BodyRead::on_read, this);
   }
-  g_object_unref(stream);
-  return body;
+
+  static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
+    const gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, nullptr);
+    if (n < 0) return read->done(std::nullopt);
+    if (n == 0) return read->done(std::move(read->body));
+    if (read->body.size() + static_cast<std::size_t>(n) > read->limit) return read->done(std::nullopt);
+    read->body.append(read->chunk, static_cast<std::size_t>(n));
+    read.release()->next();
+  }
+};
+
+void read_request_body(WebKitURISchemeRequest* request, std::size_t limit,
+                       std::function<void(std::optional<std::string>)> done) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (stream == nullptr) return done(std::string());
+  auto* read = new BodyRead{stream, limit, std::move(done), {}, {}};
+  read->next();
 }
 
 void finish_request(WebKitURISchemeRequest* request, const Answer& answer) {
@@ -98,12 +118,17 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     while (soup_message_headers_iter_next(&iter, &name, &value)) req.headers.emplace_back(name, value);
   }
   req.webview_label = kMainLabel;
-  req.read_body = [request] { return read_request_body(request); };
   g_object_ref(request);
   auto pending = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) {
     // The last reference may drop on a worker; unref on the main thread with the rest.
     post_to_main([r] { g_object_unref(r); });
   });
+  req.read_body = [pending](std::size_t limit, std::function<void(std::optional<std::string>)> done) {
+    // The request stays referenced until its body has been read.
+    read_request_body(pending.get(), limit, [pending, done = std::move(done)](std::optional<std::string> body) {
+      done(std::move(body));
+    });
+  };
   desktop->hooks.scheme(std::move(req), [pending](Answer answer) {
     post_to_main([pending, answer = std::move(answer)] { finish_request(pending.get(), answer); });
   });
@@ -285,6 +310,13 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   if (auto icon = set_default_window_icon(config.icons); !icon) log_warn(icon.error());
   desktop.app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(desktop.app, "activate", G_CALLBACK(on_activate), &desktop);
+  // Emitted after the loop ends but while this thread still owns the main context; only the
+  // primary instance gets it, so a launch that hands over stops and saves nothing.
+  g_signal_connect(desktop.app, "shutdown", G_CALLBACK(+[](GApplication*, gpointer data) {
+                     auto* desktop = static_cast<Desktop*>(data);
+                     if (desktop->hooks.stopping) desktop->hooks.stopping();
+                   }),
+                   &desktop);
   // A session logout or Ctrl+C ends the app like Quit does, so the exit hooks still run.
   const auto quit_on_signal = +[](gpointer app) -> gboolean {
     g_action_group_activate_action(G_ACTION_GROUP(app), "quit", nullptr);
@@ -296,11 +328,13 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   const int status = g_application_run(G_APPLICATION(desktop.app), 1, argv);
   g_source_remove(term_source);
   g_source_remove(int_source);
-  if (desktop.context) g_object_unref(desktop.context);
-  g_object_unref(desktop.app);
-  // Let answers that were already handed to the main thread run before the loop is gone.
+  // Answers that were handed to the main thread while the host stopped are finished here,
+  // by this thread; nothing hands over any more.
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
+  if (desktop.context) g_object_unref(desktop.context);
+  g_object_unref(desktop.app);
+
   if (status != 0) return std::unexpected("the event loop ended with status " + std::to_string(status));
   return {};
 }

@@ -10,11 +10,18 @@ std::unexpected<bridge::Json> fail(std::string text) { return std::unexpected(br
 
 }  // namespace
 
-AiKeyCommands::AiKeyCommands(bridge::HostContext& ctx, platform::Keyring& keyring, std::string service)
-    : ctx_(ctx), keyring_(keyring), entry_{std::move(service), kAiKeyAccount} {}
+AiKeyCommands::AiKeyCommands(bridge::HostContext&, platform::Keyring& keyring, std::string service)
+    : keyring_(keyring), entry_{std::move(service), kAiKeyAccount} {}
+
+void AiKeyCommands::start(std::function<void()> task, const bridge::Responder& respond) {
+  if (!threads_.start(std::move(task))) {
+    respond(fail("The system keyring is busy with " + std::to_string(kMaxCallsAtOnce) +
+                 " calls already; try again when they have finished"));
+  }
+}
 
 void AiKeyCommands::handle_get(bridge::Call, bridge::Responder respond) {
-  ctx_.runtime.post([this, respond = std::move(respond)] {
+  start([this, respond] {
     auto key = keyring_.read(entry_);
     if (!key) return respond(fail("Could not read the AI key from the system keyring: " + key.error()));
     if (!*key) return respond(bridge::Reply(bridge::Json("")));
@@ -23,13 +30,13 @@ void AiKeyCommands::handle_get(bridge::Call, bridge::Responder respond) {
       return respond(fail("Could not read the AI key from the system keyring: the stored key is not text"));
     }
     respond(bridge::Reply(bridge::Json(std::move(**key))));
-  });
+  }, respond);
 }
 
 void AiKeyCommands::handle_set(bridge::Call call, bridge::Responder respond) {
   auto key = bridge::arg<std::string>(call, "key");
   if (!key) return respond(fail(key.error()));
-  ctx_.runtime.post([this, key = std::move(*key), respond = std::move(respond)] {
+  start([this, key = std::move(*key), respond] {
     if (key.empty()) {
       if (auto removed = keyring_.remove(entry_); !removed) {
         return respond(fail("Could not remove the AI key from the system keyring: " + removed.error()));
@@ -39,7 +46,7 @@ void AiKeyCommands::handle_set(bridge::Call call, bridge::Responder respond) {
       return respond(fail("Could not save the AI key in the system keyring: " + written.error()));
     }
     respond(bridge::Reply(bridge::Json(nullptr)));
-  });
+  }, respond);
 }
 
 }  // namespace mirevo::store

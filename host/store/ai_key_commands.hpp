@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/command.hpp"
+#include "core/task_threads.hpp"
 #include "bridge/host_context.hpp"
 #include "platform/keyring.hpp"
 
@@ -12,11 +13,18 @@ inline constexpr const char* kAiKeyAccount = "geminiApiKey";
 
 // `get_ai_key` and `set_ai_key`: the AI key lives in the credential store as one entry
 // (service = the application identifier, account "geminiApiKey"), never in the store file,
-// a log or an event. Keyring calls block, so each runs on a worker thread; the keyring and
-// this object must outlive the runtime's last task. Holds no state of its own.
+// a log or an event. A keyring call may block for the keyring's whole time limit, so each
+// runs on a thread of its own, never on the pool's workers. The keyring must outlive this
+// object, whose destruction waits for the calls still running.
 class AiKeyCommands {
  public:
+  // More calls at once than this fail at once: each waits on the keyring on its own thread.
+  static constexpr std::size_t kMaxCallsAtOnce = 16;
+
   AiKeyCommands(bridge::HostContext& ctx, platform::Keyring& keyring, std::string service);
+
+  // Waits for the keyring calls still running; later calls fail. Used once at exit.
+  void stop() { threads_.join(); }
 
   // No arguments; answers the key, or "" when there is no entry.
   void handle_get(bridge::Call call, bridge::Responder respond);
@@ -24,9 +32,11 @@ class AiKeyCommands {
   void handle_set(bridge::Call call, bridge::Responder respond);
 
  private:
-  bridge::HostContext& ctx_;
+  void start(std::function<void()> task, const bridge::Responder& respond);
+
   platform::Keyring& keyring_;
   platform::KeyringEntry entry_;
+  TaskThreads threads_{kMaxCallsAtOnce};
 };
 
 }  // namespace mirevo::store

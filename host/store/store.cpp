@@ -11,6 +11,11 @@ Store::Store(bridge::HostContext& ctx, std::filesystem::path path, std::function
 
 void Store::open() {
   std::lock_guard lock(mutex_);
+  // A crash in the middle of a save leaves its temporary file; no save of this path runs yet.
+  if (const auto removed = remove_stale_temp_files(path_); removed > 0) {
+    log_warn("removed " + std::to_string(removed) + " temporary file(s) that an interrupted save left beside " +
+             path_.string());
+  }
   auto text = read_store_file(path_);
   if (!text) {
     // No file there (or a file where a folder of its path should be): a first run.
@@ -22,8 +27,45 @@ void Store::open() {
   } else {
     unreadable_cause_ = parsed.error();
   }
-  log_warn("store file " + path_.string() + " could not be read (" + *unreadable_cause_ +
-           "); it opens empty and is moved aside before the first save");
+  log_warn("store file " + path_.string() + " could not be read (" + *unreadable_cause_ + "); it opens empty");
+  opened_unreadable_ = unreadable_cause_;
+  // Moved aside now, so the pages can name where it went; a failure leaves it for the first save.
+  (void)move_aside();
+  publish_status();
+}
+
+std::expected<void, std::string> Store::move_aside() {
+  auto aside = move_store_file_aside(path_);
+  if (!aside) {
+    log_warn("could not move the unreadable store file " + path_.string() + " aside: " + aside.error());
+    return std::unexpected(aside.error());
+  }
+  if (!aside->empty()) {
+    log_warn("moved the unreadable store file " + path_.string() + " aside to " + aside->string());
+    kept_aside_ = *aside;
+  }
+  unreadable_cause_.reset();
+  return {};
+}
+
+void Store::publish_status() {
+  if (!ctx_.publish) return;
+  bridge::OrderedJson unreadable = nullptr;
+  if (opened_unreadable_) {
+    unreadable = {{"cause", *opened_unreadable_},
+                  {"keptAside", kept_aside_ ? bridge::OrderedJson(kept_aside_->string()) : bridge::OrderedJson(nullptr)}};
+  }
+  // Backups (kept in "backups" beside the store) are named so the pages can offer them.
+  std::error_code ignored;
+  const auto backups = path_.parent_path() / "backups";
+  const bool have_backups = std::filesystem::is_directory(backups, ignored);
+  const bridge::OrderedJson payload = {
+      {"path", path_.string()},
+      {"saveError", save_error_ ? bridge::OrderedJson(*save_error_) : bridge::OrderedJson(nullptr)},
+      {"unreadable", std::move(unreadable)},
+      {"backups", have_backups ? bridge::OrderedJson(backups.string()) : bridge::OrderedJson(nullptr)},
+  };
+  ctx_.publish(kStatusEvent, path_.string(), payload);
 }
 
 void Store::set_resource_id(std::optional<std::uint32_t> id) {
@@ -115,9 +157,10 @@ std::expected<void, std::string> Store::save() {
 
 void Store::flush_pending() {
   std::lock_guard lock(mutex_);
+  closed_ = true;
   if (!timer_) return;
   cancel_auto_save();
-  (void)write();  // an auto-save's failure is dropped, as when its timer runs out
+  write_unattended("the save of a closing store");
 }
 
 void Store::close() {
@@ -142,19 +185,20 @@ void Store::emit_change(const std::string& key, const Json& value, bool exists) 
 }
 
 void Store::schedule_auto_save() {
+  // A change that raced the close: nobody will save this store again, so write it now.
+  if (closed_) return write_unattended("the save of a change to a closed store");
   // A restart is a fresh timer: the old one is cancelled and its generation is stale.
   cancel_auto_save();
   const std::uint64_t generation = generation_;
   timer_ = std::make_shared<asio::steady_timer>(ctx_.runtime.executor(), kAutoSaveDelay);
-  timer_->async_wait([weak = weak_from_this(), generation, timer = timer_](const std::error_code& error) {
+  // The timer keeps the store alive: a change acknowledged to the page is written even when
+  // the store is closed and let go before the timer runs out.
+  timer_->async_wait([self = shared_from_this(), generation, timer = timer_](const std::error_code& error) {
     if (error) return;
-    auto self = weak.lock();
-    if (!self) return;
     std::lock_guard lock(self->mutex_);
     if (self->generation_ != generation) return;
     self->timer_.reset();
-    // Dropped on purpose: the contents stay in memory and the next save writes them.
-    (void)self->write();
+    self->write_unattended("the auto-save");
   });
 }
 
@@ -166,22 +210,36 @@ void Store::cancel_auto_save() {
   }
 }
 
+void Store::write_unattended(std::string_view why) {
+  // The contents stay in memory and the next change or save tries again; the pages hear of
+  // it through the status event.
+  if (auto written = write(); !written) {
+    log_error("failed to save store " + path_.string() + " (" + std::string(why) + "): " + written.error());
+  }
+}
+
 std::expected<void, std::string> Store::write() {
-  auto text = serialize_store(contents_);
-  if (!text) return std::unexpected(text.error());
-  if (unreadable_cause_) {
-    auto aside = move_store_file_aside(path_);
-    if (!aside) return std::unexpected(aside.error());
-    if (!aside->empty()) {
-      log_warn("moved the unreadable store file " + path_.string() + " aside to " + aside->string());
+  auto written = [&]() -> std::expected<void, std::string> {
+    auto text = serialize_store(contents_);
+    if (!text) return std::unexpected(text.error());
+    if (unreadable_cause_) {
+      // Never replaces what the user had: no save until the file is out of the way.
+      if (auto moved = move_aside(); !moved) return std::unexpected(moved.error());
+      publish_status();
     }
-    unreadable_cause_.reset();
+    // A failed copy must not cost the save itself; the next day's first save tries again.
+    if (auto copied = data::keep_daily_backup(path_, data::local_today()); !copied) {
+      log_warn("could not keep the daily copy of " + path_.string() + ": " + copied.error());
+    }
+    return write_store_file(path_, *text);
+  }();
+  std::optional<std::string> error;
+  if (!written) error = written.error();
+  if (error != save_error_) {
+    save_error_ = std::move(error);
+    publish_status();
   }
-  // A failed copy must not cost the save itself; the next day's first save tries again.
-  if (auto copied = data::keep_daily_backup(path_, data::local_today()); !copied) {
-    log_warn("could not keep the daily copy of " + path_.string() + ": " + copied.error());
-  }
-  return write_store_file(path_, *text);
+  return written;
 }
 
 }  // namespace mirevo::store

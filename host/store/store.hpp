@@ -21,6 +21,9 @@ namespace mirevo::store {
 
 inline constexpr std::chrono::milliseconds kAutoSaveDelay{100};
 inline constexpr const char* kChangeEvent = "store://change";
+// The store's health as the pages show it: a save that failed (until one succeeds) and a
+// file that could not be read at opening. Published as a state, keyed by the store's path.
+inline constexpr const char* kStatusEvent = "store://status";
 
 // One open store file: its contents in memory, the pending auto-save and the resource id
 // it is registered under. `mutex_` guards all of them; commands take it on worker threads,
@@ -32,7 +35,8 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   Store(bridge::HostContext& ctx, std::filesystem::path path, std::function<void(Store&)> on_close);
 
   // Reads the file once. A missing file gives empty contents; an unreadable one too, and it
-  // is moved aside before the first save replaces it.
+  // is moved aside at once (or, when that fails, before the first save replaces it) and the
+  // pages are told. Temporary files a crash left beside the file are removed first.
   void open();
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
@@ -53,7 +57,8 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   [[nodiscard]] std::expected<void, std::string> reload(bool ignore_defaults);
   // Cancels a pending auto-save and writes the file now.
   [[nodiscard]] std::expected<void, std::string> save();
-  // Writes the file at once when an auto-save is pending (the store is going away).
+  // Writes the file at once when an auto-save is pending (the store is going away). After
+  // this every change is written at once: no registry holds the store for the exit save.
   void flush_pending();
 
   void close() override;
@@ -63,6 +68,10 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   void schedule_auto_save();
   void cancel_auto_save();
   [[nodiscard]] std::expected<void, std::string> write();
+  // write() for the auto-save and the close, which have no caller to answer: logs a failure.
+  void write_unattended(std::string_view why);
+  [[nodiscard]] std::expected<void, std::string> move_aside();
+  void publish_status();
 
   bridge::HostContext& ctx_;
   const std::filesystem::path path_;
@@ -75,8 +84,14 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   // it was restarted or cancelled that its write is no longer wanted.
   std::shared_ptr<asio::steady_timer> timer_;
   std::uint64_t generation_ = 0;
-  // Set when the file existed at opening but could not be read or parsed.
+  // Set when the file existed at opening but could not be read or parsed, until it is moved aside.
   std::optional<std::string> unreadable_cause_;
+  // What the pages are told: why the file was unreadable at opening and where it went.
+  std::optional<std::string> opened_unreadable_;
+  std::optional<std::filesystem::path> kept_aside_;
+  // The error of the last write, until a write succeeds.
+  std::optional<std::string> save_error_;
+  bool closed_ = false;
 };
 
 }  // namespace mirevo::store

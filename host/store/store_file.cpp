@@ -1,7 +1,5 @@
 #include "store/store_file.hpp"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +9,7 @@ namespace mirevo::store {
 
 namespace fs = std::filesystem;
 
-std::expected<fs::path, std::string> move_store_file_aside(const fs::path& path) {
+std::expected<fs::path, std::string> move_store_file_aside(const fs::path& path, const FileCalls& calls) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   ::gmtime_r(&now, &utc);
@@ -21,9 +19,10 @@ std::expected<fs::path, std::string> move_store_file_aside(const fs::path& path)
     fs::path aside = path;
     aside += std::string(".unreadable-") + stamp + (attempt == 0 ? std::string() : "-" + std::to_string(attempt));
     // Never replaces an earlier file moved aside in the same second.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-    if (errno == ENOENT) return fs::path();
-    if (errno != EEXIST) return std::unexpected(std::string(std::strerror(errno)));
+    const int error = rename_without_replacing(path, aside, calls);
+    if (error == 0) return aside;
+    if (error == ENOENT) return fs::path();
+    if (error != EEXIST) return std::unexpected(std::string(std::strerror(error)));
   }
 }
 

@@ -26,7 +26,8 @@ namespace mirevo::store {
 
 // Renames `path` to `path` + ".unreadable-" + a UTC timestamp (plus "-N" when taken) and
 // returns the new name; an empty path when there was no file to move.
+// Filesystems without RENAME_NOREPLACE get the fallbacks of rename_without_replacing.
 [[nodiscard]] std::expected<std::filesystem::path, std::string> move_store_file_aside(
-    const std::filesystem::path& path);
+    const std::filesystem::path& path, const FileCalls& calls = system_file_calls());
 
 }  // namespace mirevo::store

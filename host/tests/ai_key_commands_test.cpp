@@ -4,7 +4,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "platform/keyring.hpp"
 #include "store/ai_key_commands.hpp"
@@ -30,6 +32,8 @@ class AiKeyTest {
     return host_.call([this](bridge::Call c, bridge::Responder r) { commands_.handle_get(std::move(c), std::move(r)); },
                       "get_ai_key", Json::object());
   }
+  void get_async(bridge::Responder respond) { commands_.handle_get(testing::call_of("get_ai_key", Json::object()), std::move(respond)); }
+  Runtime& runtime() { return host_.ctx().runtime; }
   Answer set(Json args) {
     return host_.call([this](bridge::Call c, bridge::Responder r) { commands_.handle_set(std::move(c), std::move(r)); },
                       "set_ai_key", std::move(args));
@@ -167,6 +171,37 @@ TEST_F(AiKeyWithoutKeyring, SilentKeyringRunsOutOfTime) {
         auto written = test.set({{"key", "AIza-never-stored"}});
         if (written.value != "Could not save the AI key in the system keyring: " + out_of_time) exit_with(written, "!");
         exit_with(test.get(), "Could not read the AI key from the system keyring: " + out_of_time);
+      },
+      ::testing::ExitedWithCode(0), "matched");
+}
+
+TEST_F(AiKeyWithoutKeyring, AHungKeyringHoldsNoWorkerOfThePool) {
+  EXPECT_EXIT(
+      {
+        testing::TempDir folder;
+        const std::string socket_path = (folder.path() / "bus").string();
+        int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 64) != 0) {
+          std::_Exit(2);
+        }
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket_path).c_str(), 1);
+        AiKeyTest test(service_for("hung"), 3s);
+        // More key reads waiting on the keyring than the pool has workers.
+        const unsigned waiting = std::max(2u, std::thread::hardware_concurrency()) + 1;
+        std::atomic<unsigned> answered{0};
+        for (unsigned i = 0; i < waiting; ++i) test.get_async([&](bridge::CommandResult) { ++answered; });
+        std::promise<void> ran;
+        const auto posted = std::chrono::steady_clock::now();
+        test.runtime().post([&] { ran.set_value(); });
+        const bool prompt = ran.get_future().wait_for(1s) == std::future_status::ready;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - posted);
+        std::fprintf(stderr, "%s: other work waited %lld ms\n", prompt && answered == 0 ? "matched" : "unexpected",
+                     static_cast<long long>(waited.count()));
+        std::fflush(stderr);
+        std::_Exit(prompt && answered == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "matched");
 }

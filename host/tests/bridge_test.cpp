@@ -147,7 +147,7 @@ TEST(CommandArgs, ReadNamedArgumentsWithExactErrors) {
   Call bytes = call_of("plugin:x|y", Json::object());
   bytes.args = Bytes{"raw"};
   EXPECT_EQ(arg<std::string>(bytes, "key").error(),
-            "invalid args `key` for command `plugin:x|y`: missing required key key");
+            "invalid args `key` for command `plugin:x|y`: the arguments are raw bytes, expected a JSON object");
 }
 
 TEST(ResourceTables, CloseLooksInWebviewThenWindowThenApp) {
@@ -213,16 +213,18 @@ TEST(IpcTransport, ChecksSecretMethodAndOriginBeforeTheBody) {
 
 TEST(IpcTransport, CarriesJsonOrBytesBothWays) {
   const IpcTransport ipc("s", std::string(kOrigin));
-  Call json = IpcTransport::make_call({"cmd", "mirevo://localhost"}, {{"Content-Type", "application/json"}},
+  auto json = IpcTransport::make_call({"cmd", "mirevo://localhost"}, {{"Content-Type", "application/json"}},
                                       R"({"key":"é"})", "main", "main");
-  EXPECT_EQ(json.json_args(), (Json{{"key", "é"}}));
-  const std::string deep = R"({"key":"k","value":)" + std::string(300, '[') + std::string(300, ']') + "}";
-  EXPECT_EQ(IpcTransport::make_call({"cmd", "o"}, {}, deep, "main", "main").json_args(), Json::object())
-      << "nesting past the limit reads as no arguments";
-  Call raw = IpcTransport::make_call({"cmd", "mirevo://localhost"}, {{"content-type", "application/octet-stream"}},
+  ASSERT_TRUE(json);
+  EXPECT_EQ(json->json_args(), (Json{{"key", "é"}}));
+  EXPECT_TRUE(json->headers.empty());
+  auto raw = IpcTransport::make_call({"cmd", "mirevo://localhost"}, {{"content-type", "application/octet-stream"}},
                                      std::string("\0\1\2", 3), "main", "main");
-  ASSERT_TRUE(std::holds_alternative<Bytes>(raw.args));
-  EXPECT_EQ(std::get<Bytes>(raw.args).data, std::string("\0\1\2", 3));
+  ASSERT_TRUE(raw);
+  ASSERT_TRUE(std::holds_alternative<Bytes>(raw->args));
+  EXPECT_EQ(std::get<Bytes>(raw->args).data, std::string("\0\1\2", 3));
+  EXPECT_EQ(arg<std::string>(*raw, "key").error(),
+            "invalid args `key` for command `cmd`: the arguments are raw bytes, expected a JSON object");
 
   const Answer bytes = ipc.answer(Reply{Bytes{"\xff\x00"}});
   EXPECT_EQ(bytes.status, 200);
@@ -231,6 +233,77 @@ TEST(IpcTransport, CarriesJsonOrBytesBothWays) {
   EXPECT_EQ(error.status, 400);
   EXPECT_EQ(error.body, "\"Command x not found\"");
   EXPECT_EQ(error.headers.front(), (std::pair<std::string, std::string>{"Access-Control-Allow-Origin", "mirevo://localhost"}));
+}
+
+TEST(IpcTransport, ArgumentsThatCannotBeReadSayWhy) {
+  const std::string deep = R"({"rid":1,"key":"k","value":)" + std::string(300, '[') + std::string(300, ']') + "}";
+  const std::string fits = R"({"value":)" + std::string(255, '[') + std::string(255, ']') + "}";
+  const std::pair<std::string, std::string> cases[] = {
+      {deep, "invalid args for command `plugin:store|set`: the arguments nest deeper than 256 levels"},
+      {R"({"rid":1,"key":"\ud800"})",
+       "invalid args for command `plugin:store|set`: a text holds a lone surrogate (half of a UTF-16 pair), which no "
+       "UTF-8 text can carry"},
+      {R"({"rid":1,"key":"\udc00x"})",
+       "invalid args for command `plugin:store|set`: a text holds a lone surrogate (half of a UTF-16 pair), which no "
+       "UTF-8 text can carry"},
+  };
+  for (const auto& [body, error] : cases) {
+    auto call = IpcTransport::make_call({"plugin:store|set", "o"}, {}, body, "main", "main");
+    ASSERT_FALSE(call) << body.substr(0, 40);
+    EXPECT_EQ(call.error(), error);
+  }
+  auto broken = IpcTransport::make_call({"plugin:store|set", "o"}, {}, "{\"rid\":", "main", "main");
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().starts_with("invalid args for command `plugin:store|set`: the arguments are not valid JSON: "))
+      << broken.error();
+  EXPECT_TRUE(IpcTransport::make_call({"plugin:store|set", "o"}, {}, fits, "main", "main"));
+}
+
+TEST(IpcTransport, DeliversTheCallersOptionHeaders) {
+  // As the bridge scripts send them: percent-encoded JSON pairs in one request header.
+  const Headers request{{"Mirevo-Invoke-Headers", "%5B%5B%22x-trace%22%2C%22a%20b%22%5D%2C%5B%22x-two%22%2C%22%C3%A9%22%5D%5D"}};
+  auto call = IpcTransport::make_call({"cmd", "o"}, request, "{}", "main", "main");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->headers, (Headers{{"x-trace", "a b"}, {"x-two", "é"}}));
+  auto bad = IpcTransport::make_call({"cmd", "o"}, {{"Mirevo-Invoke-Headers", "%7B%7D"}}, "{}", "main", "main");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "invalid args for command `cmd`: the option headers are not a list of pairs");
+}
+
+TEST(ErrorTexts, EchoedInputIsCutToASaneLength) {
+  const std::string name = "plugin:store|" + std::string(100 * 1024, 'x');
+  for (const std::string& text : {not_found(name), not_allowed(name), invalid_args(name, "rid", "missing required key rid")}) {
+    EXPECT_LT(text.size(), 300u);
+    EXPECT_NE(text.find("(102413 bytes)"), std::string::npos) << text;
+  }
+  EXPECT_EQ(not_found("plugin:store|gett"), "Command plugin:store|gett not found");
+  // Never cut inside a character.
+  const std::string cut = echoed(std::string(119, 'a') + "éé", 120);
+  EXPECT_EQ(cut, std::string(119, 'a') + "... (123 bytes)");
+}
+
+TEST(Events, PublishedStatesReachListenersThatComeLater) {
+  std::vector<std::string> scripts;
+  Events events([&](const std::string&, std::string script) { scripts.push_back(std::move(script)); });
+  auto listen = [&](const std::string& event) {
+    std::optional<CommandResult> got;
+    events.handle(call_of("plugin:event|listen", {{"event", event}, {"target", {{"kind", "Any"}}}, {"handler", 9}}),
+                  [&](CommandResult r) { got = std::move(r); });
+    return std::get<Json>(got->value()).get<std::uint32_t>();
+  };
+  events.publish("store://status", "/a", OrderedJson{{"path", "/a"}, {"saveError", "full"}});
+  events.publish("store://status", "/b", OrderedJson{{"path", "/b"}, {"saveError", nullptr}});
+  events.publish("store://status", "/a", OrderedJson{{"path", "/a"}, {"saveError", "disk full"}});
+  EXPECT_TRUE(scripts.empty()) << "nobody listened yet";
+  const auto id = listen("store://status");
+  ASSERT_EQ(scripts.size(), 2u) << "the latest state of each key";
+  const std::string prefix = "window.__MIREVO_EVENTS__&&window.__MIREVO_EVENTS__.deliver(" + std::to_string(id) + ",";
+  EXPECT_EQ(scripts[0], prefix + R"({"event":"store://status","payload":{"path":"/a","saveError":"disk full"},"id":)" +
+                            std::to_string(id) + "});");
+  EXPECT_NE(scripts[1].find(R"("path":"/b")"), std::string::npos);
+  scripts.clear();
+  listen("store://change");
+  EXPECT_TRUE(scripts.empty()) << "other events have no states";
 }
 
 TEST(Events, DeliverToTheListenersATargetSelects) {

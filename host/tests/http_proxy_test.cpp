@@ -94,7 +94,7 @@ class HttpProxyTest : public ::testing::Test {
   std::future<bridge::CommandResult> invoke_async(const std::string& command, Json args) {
     auto promise = std::make_shared<std::promise<bridge::CommandResult>>();
     auto future = promise->get_future();
-    bridge::Call call{"plugin:http|" + command, std::move(args), bridge::Caller{"main", "main", "mirevo://localhost"}};
+    bridge::Call call{"plugin:http|" + command, std::move(args), bridge::Caller{"main", "main", "mirevo://localhost"}, {}};
     proxy_->handle(std::move(call), [promise](bridge::CommandResult result) { promise->set_value(std::move(result)); });
     return future;
   }
@@ -115,6 +115,7 @@ class HttpProxyTest : public ::testing::Test {
       ADD_FAILURE() << command << " failed: " << result.error().dump();
       return nullptr;
     }
+    if (const auto* ordered = std::get_if<bridge::OrderedJson>(&*result)) return Json(*ordered);
     const Json* json = std::get_if<Json>(&*result);
     if (json == nullptr) ADD_FAILURE() << command << " answered bytes";
     return json ? *json : Json();
@@ -163,7 +164,7 @@ class HttpProxyTest : public ::testing::Test {
   Runtime runtime_;
   bridge::ResourceTables resources_;
   ExitHooks exit_hooks_;
-  bridge::HostContext ctx_{runtime_, resources_, exit_hooks_, "", "", [](const auto&...) {}};
+  bridge::HostContext ctx_{runtime_, resources_, exit_hooks_, "", "", [](const auto&...) {}, [](const auto&...) {}};
   LoopbackHttpServer server_{route};
   std::unique_ptr<HttpProxy> proxy_;
 };
@@ -175,7 +176,14 @@ TEST_F(HttpProxyTest, SendsWithTheHostsHeadersAndReadsTheBodyInPieces) {
                                                        Json::array({"X-Page", "yes"})})}});
   EXPECT_TRUE(server_.requests().empty());  // nothing goes out before fetch_send
 
-  const Json head = ok("fetch_send", {{"rid", request}});
+  auto sent = invoke("fetch_send", {{"rid", request}});
+  ASSERT_TRUE(sent);
+  const auto* ordered = std::get_if<bridge::OrderedJson>(&*sent);
+  ASSERT_NE(ordered, nullptr) << "the answer keeps its members in the stated order";
+  std::vector<std::string> members;
+  for (const auto& [name, value] : ordered->items()) members.push_back(name);
+  EXPECT_EQ(members, (std::vector<std::string>{"status", "statusText", "headers", "url", "rid"}));
+  const Json head(*ordered);
   EXPECT_EQ(head["status"], 200);
   EXPECT_EQ(head["statusText"], "OK");
   EXPECT_EQ(head["url"], server_.url("/hello"));

@@ -49,6 +49,10 @@ class Host {
              [this](const std::string& name, const Json& payload, const Json& target) {
                std::lock_guard lock(events_mutex_);
                events_.push_back({name, payload, target});
+             },
+             [this](const std::string& name, const std::string& key, const Json& payload) {
+               std::lock_guard lock(events_mutex_);
+               events_.push_back({name, payload, Json{{"kind", "Any"}, {"state", key}}});
              }} {}
 
   [[nodiscard]] bridge::HostContext& ctx() { return ctx_; }
@@ -60,6 +64,15 @@ class Host {
   [[nodiscard]] std::vector<Event> events() {
     std::lock_guard lock(events_mutex_);
     return events_;
+  }
+
+  // The payloads of one event, in the order they were sent.
+  [[nodiscard]] std::vector<Json> payloads(std::string_view name) {
+    std::vector<Json> found;
+    for (const auto& event : events()) {
+      if (event.name == name) found.push_back(event.payload);
+    }
+    return found;
   }
 
   // Sends one call to `handler` and waits for its one answer.

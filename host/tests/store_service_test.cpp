@@ -302,7 +302,7 @@ TEST_F(StoreServiceTest, ReloadMergesOrReplaces) {
   EXPECT_EQ(ok("length", {{"rid", rid}}), 2) << "a failed reload changes nothing";
 }
 
-TEST(StoreServiceFiles, UnreadableFileIsKeptAsideBeforeTheFirstSave) {
+TEST(StoreServiceFiles, UnreadableFileIsKeptAsideAndThePagesAreTold) {
   for (const std::string text : {"{\"lc-progress\": {\"1\": ", "[\"an array\"]", ""}) {
     Host host;
     StoreService service(host.ctx());
@@ -313,7 +313,15 @@ TEST(StoreServiceFiles, UnreadableFileIsKeptAsideBeforeTheFirstSave) {
     ASSERT_TRUE(loaded.ok);
     const auto rid = loaded.value.get<std::uint32_t>();
     EXPECT_EQ(host.call(handler, "plugin:store|length", {{"rid", rid}}).value, 0) << text;
-    EXPECT_EQ(testing::read_text(path), text) << "opening moves nothing";
+    EXPECT_FALSE(std::filesystem::exists(path)) << "opening moves the file aside, so the pages can name it";
+    const auto status = host.payloads(kStatusEvent);
+    ASSERT_EQ(status.size(), 1u) << text;
+    EXPECT_EQ(status[0]["path"], path.string());
+    EXPECT_EQ(status[0]["saveError"], nullptr);
+    EXPECT_FALSE(status[0]["unreadable"]["cause"].get<std::string>().empty());
+    const std::string kept = status[0]["unreadable"]["keptAside"];
+    EXPECT_TRUE(kept.starts_with(path.string() + ".unreadable-")) << kept;
+    EXPECT_EQ(testing::read_text(kept), text);
     host.call(handler, "plugin:store|set", {{"rid", rid}, {"key", "k"}, {"value", 1}});
     EXPECT_TRUE(host.call(handler, "plugin:store|save", {{"rid", rid}}).ok);
     host.call(handler, "plugin:store|save", {{"rid", rid}});  // a second save moves nothing more
@@ -366,6 +374,94 @@ TEST_F(StoreServiceTest, FirstSaveCreatesTheFolderChainAndFailuresAreReported) {
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.value, "Not a directory");
   EXPECT_EQ(ok("get", {{"rid", blocked}, {"key", "a"}}), Json::array({1, true})) << "nothing lost in memory";
+}
+
+TEST(StoreServiceFiles, AnUnreadableFileThatCannotBeMovedYetIsMovedBeforeTheFirstSave) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root renames in read-only folders";
+  Host host;
+  StoreService service(host.ctx());
+  auto handler = [&](bridge::Call c, bridge::Responder r) { service.handle(std::move(c), std::move(r)); };
+  const auto path = host.data_dir() / kFile;
+  testing::write_text(path, "{broken");
+  ::chmod(host.data_dir().c_str(), 0555);
+  const auto rid = host.call(handler, "plugin:store|load", {{"path", kFile}}).value.get<std::uint32_t>();
+  EXPECT_EQ(host.payloads(kStatusEvent).at(0)["unreadable"]["keptAside"], nullptr);
+  host.call(handler, "plugin:store|set", {{"rid", rid}, {"key", "k"}, {"value", 1}});
+  EXPECT_FALSE(host.call(handler, "plugin:store|save", {{"rid", rid}}).ok);
+  EXPECT_EQ(testing::read_text(path), "{broken") << "never replaced before it is kept aside";
+  ::chmod(host.data_dir().c_str(), 0755);
+  EXPECT_TRUE(host.call(handler, "plugin:store|save", {{"rid", rid}}).ok);
+  const auto last = host.payloads(kStatusEvent).back();
+  EXPECT_EQ(last["saveError"], nullptr);
+  EXPECT_EQ(testing::read_text(last["unreadable"]["keptAside"].get<std::string>()), "{broken");
+}
+
+TEST_F(StoreServiceTest, StaleTemporaryFilesOfAnInterruptedSaveGoWhenTheStoreOpens) {
+  testing::write_text(file(), R"({"a": 1})");
+  testing::write_text(host_.data_dir() / ".lc-data.json.00112233445566ff.tmp", "{\"a\"");
+  testing::write_text(host_.data_dir() / ".lc-data.json.0011223344556677.tmp", "");
+  testing::write_text(host_.data_dir() / "notes.txt", "mine");
+  const auto rid = load();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(host_.data_dir())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{kFile, "notes.txt"}));
+  EXPECT_EQ(ok("get", {{"rid", rid}, {"key", "a"}}), Json::array({1, true}));
+}
+
+TEST_F(StoreServiceTest, ASetThatRacesACloseStillReachesTheFile) {
+  const auto rid = load();
+  // A set that found the store before the close and changes it after.
+  auto store = host_.resources().webview("main").get_as<Store>(rid);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(host_.resources().close(rid, "main", "main"));
+  store->set("late", 1);
+  store.reset();  // the command has answered; nothing else holds the store
+  EXPECT_EQ(on_disk(), Json({{"late", 1}})) << "the change acknowledged after the close is written";
+}
+
+TEST_F(StoreServiceTest, AFailedAutoSaveIsLoggedToldToThePagesAndTriedAgain) {
+  testing::write_text(host_.data_dir() / "blocker", "a file where a folder should be");
+  const auto rid = load("blocker/s.json");
+  ::testing::internal::CaptureStderr();
+  ok("set", {{"rid", rid}, {"key", "a"}, {"value", 1}});
+  std::this_thread::sleep_for(kAutoSaveDelay + 400ms);
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(logged.find("failed to save store " + (host_.data_dir() / "blocker/s.json").string()), std::string::npos)
+      << logged;
+  auto status = host_.payloads(kStatusEvent);
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0]["saveError"], "Not a directory");
+  EXPECT_EQ(status[0]["unreadable"], nullptr);
+
+  // A second failure with the same error says nothing new.
+  ok("set", {{"rid", rid}, {"key", "a"}, {"value", 2}});
+  EXPECT_FALSE(call("save", {{"rid", rid}}).ok);
+  EXPECT_EQ(host_.payloads(kStatusEvent).size(), 1u);
+
+  std::filesystem::remove(host_.data_dir() / "blocker");
+  ok("set", {{"rid", rid}, {"key", "b"}, {"value", 3}});
+  std::this_thread::sleep_for(kAutoSaveDelay + 400ms);
+  status = host_.payloads(kStatusEvent);
+  ASSERT_EQ(status.size(), 2u);
+  EXPECT_EQ(status[1]["saveError"], nullptr) << "the next change's auto-save succeeded";
+  EXPECT_EQ(Json::parse(testing::read_text(host_.data_dir() / "blocker/s.json")), Json({{"a", 2}, {"b", 3}}));
+}
+
+TEST_F(StoreServiceTest, APathTooLongForTheFilesystemIsRefusedAtLoad) {
+  const std::string long_name(250, 'n');
+  const std::string long_folder = std::string(300, 'f') + "/s.json";
+  for (const auto& path : {long_name + ".json", long_folder}) {
+    auto refused = call("load", {{"path", path}});
+    ASSERT_FALSE(refused.ok) << path.size();
+    const std::string text = refused.value;
+    EXPECT_TRUE(text.starts_with("store path `")) << text;
+    EXPECT_NE(text.find("is too long for the file system"), std::string::npos) << text;
+    EXPECT_LT(text.size(), 400u) << "the path is not echoed whole";
+  }
+  EXPECT_TRUE(call("load", {{"path", std::string(200, 'o') + ".json"}}).ok) << "a long name that fits is fine";
 }
 
 }  // namespace

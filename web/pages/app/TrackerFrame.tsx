@@ -2,6 +2,7 @@
 // marks the current page, so the bar never changes between tracker routes.
 import type { ComponentChildren } from 'preact';
 import { NAV_ENTRIES } from './navEntries';
+import { StoreNotice } from './StoreNotice';
 
 export function TrackerFrame({ children }: { children: ComponentChildren }) {
   return (
@@ -17,6 +18,7 @@ export function TrackerFrame({ children }: { children: ComponentChildren }) {
           ← Back to showcase
         </a>
       </nav>
+      <StoreNotice />
       <div class="tracker-body">{children}</div>
     </div>
   );

@@ -1,0 +1,56 @@
+// A notice at the top of the tracker frame when the host cannot save the tracker's data or
+// could not read it at start. The host publishes its store's status as an event that every
+// new listener receives at once, so a page opened after the failure shows it too. A failed
+// save's notice stays until a save succeeds; the unreadable file's notice until dismissed.
+import { useEffect, useState } from 'preact/hooks';
+import { hostPresent, listen } from '../../bridge';
+import { isStoreStatus, STORE_STATUS_EVENT, storeNotices, type StoreStatus } from './storeNotice';
+import './storeNotice.css';
+
+export function StoreNotice() {
+  const [statuses, setStatuses] = useState<Record<string, StoreStatus>>({});
+  const [dismissed, setDismissed] = useState(false);
+
+  useEffect(() => {
+    if (!hostPresent()) return;
+    let stop: (() => Promise<void>) | undefined;
+    let gone = false;
+    listen<unknown>(STORE_STATUS_EVENT, ({ payload }) => {
+      if (isStoreStatus(payload)) setStatuses((now) => ({ ...now, [payload.path]: payload }));
+    }).then(
+      (unlisten) => {
+        if (gone) void unlisten();
+        else stop = unlisten;
+      },
+      () => {
+        // Without the listener the pages work as before; there is nothing to show.
+      },
+    );
+    return () => {
+      gone = true;
+      void stop?.();
+    };
+  }, []);
+
+  const notices = Object.values(statuses)
+    .flatMap(storeNotices)
+    .filter((notice) => !(dismissed && notice.kind === 'unreadable'));
+  if (!notices.length) return null;
+  return (
+    <div class="store-notices">
+      {notices.map((notice) => (
+        <div key={notice.kind} class="store-notice" role="alert" data-notice={notice.kind}>
+          <p class="store-notice-title">{notice.title}</p>
+          {notice.lines.map((line) => (
+            <p key={line}>{line}</p>
+          ))}
+          {notice.kind === 'unreadable' && (
+            <button type="button" class="store-notice-dismiss" onClick={() => setDismissed(true)}>
+              Dismiss
+            </button>
+          )}
+        </div>
+      ))}
+    </div>
+  );
+}
