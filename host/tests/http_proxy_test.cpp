@@ -58,6 +58,14 @@ void route(const HttpRequest& request, const LoopbackHttpServer::Write& write, L
     write(http_response("302 Found", {"Location: http://localhost:" + std::to_string(server.port()) + "/hello"}, ""));
   } else if (target == "/redirect-loop") {
     write(http_response("307 Temporary Redirect", {"Location: /redirect-loop"}, ""));
+  } else if (target.starts_with("/hop/")) {
+    // "/hop/<status>/<same|cross>": a redirect to /echo-all on this origin or on another one
+    // (the same server reached as localhost).
+    const std::string status = target.substr(5, 3);
+    const std::string origin = target.ends_with("/cross") ? "http://localhost:" + std::to_string(server.port()) : "";
+    write(http_response(status + " Moved", {"Location: " + origin + "/echo-all"}, ""));
+  } else if (target == "/echo-all") {
+    write(http_response("200 OK", {}, request.method + " [" + request.body + "] auth=" + request.header("authorization")));
   } else if (target == "/see-other") {
     write(http_response("303 See Other", {"Location: /echo"}, ""));
   } else if (target == "/latin1") {
@@ -320,6 +328,44 @@ TEST_F(HttpProxyTest, RedirectsAreFollowedOnlyWithinTheScope) {
                                                           {"data", Json::array({120})}})}});
   EXPECT_EQ(joined(read_all(see_other["rid"])), "GET ");
   EXPECT_FALSE(server_.requests().back().has("content-length"));
+}
+
+// What each redirect status does to the method and body, and Authorization kept only while
+// the hops stay on one origin.
+TEST_F(HttpProxyTest, RedirectsKeepOrChangeTheMethodAndDropAuthorizationAcrossOrigins) {
+  proxy_.reset();
+  const std::string port = std::to_string(server_.port());
+  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), ""}, {"http://localhost:" + port + "/*", ""}});
+  ASSERT_TRUE(created) << created.error();
+  proxy_ = std::move(*created);
+  struct Case {
+    std::string method, hop, answer;
+  };
+  const Case cases[] = {
+      {"POST", "/hop/301/same", "GET [] auth=Bearer t"},
+      {"POST", "/hop/302/same", "GET [] auth=Bearer t"},
+      {"POST", "/hop/303/same", "GET [] auth=Bearer t"},
+      {"POST", "/hop/307/same", "POST [x] auth=Bearer t"},
+      {"POST", "/hop/308/same", "POST [x] auth=Bearer t"},
+      {"PUT", "/hop/301/same", "PUT [x] auth=Bearer t"},
+      {"PUT", "/hop/302/same", "PUT [x] auth=Bearer t"},
+      {"PUT", "/hop/303/same", "GET [] auth=Bearer t"},
+      {"POST", "/hop/307/cross", "POST [x] auth="},
+      {"POST", "/hop/301/cross", "GET [] auth="},
+      {"PUT", "/hop/308/cross", "PUT [x] auth="},
+  };
+  for (const auto& c : cases) {
+    const Json head = ok("fetch_send", {{"rid", fetch({{"method", c.method},
+                                                       {"url", server_.url(c.hop)},
+                                                       {"data", Json::array({120})},
+                                                       {"headers", Json::array({Json::array({"Authorization", "Bearer t"})})}})}});
+    EXPECT_EQ(head["status"], 200) << c.method << " " << c.hop;
+    EXPECT_EQ(joined(read_all(head["rid"])), c.answer) << c.method << " " << c.hop;
+    const HttpRequest last = server_.requests().back();
+    if (c.answer.starts_with("GET")) {
+      EXPECT_FALSE(last.has("content-length")) << c.method << " " << c.hop;
+    }
+  }
 }
 
 TEST_F(HttpProxyTest, UrlsOutsideTheScopeAreRefusedBeforeAnythingIsSent) {
