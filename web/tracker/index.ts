@@ -4,6 +4,15 @@ export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, SOLVE_INBOX_KEY, type
 export { calculateNextInterval, addDays, daysUntilReview, isDueToday, nowTimestamp } from './scheduling';
 export { getAllProgress, getProgress, markSolved, recordReview, updateNotes } from './progress';
 export { getSettings, saveSettings, readSettingsRecord, updateSettingsRecord } from './settings';
+export { getLookSettings, saveLookSettings } from './lookSettings';
+export {
+  lookChoicesOf,
+  isMotionChoice,
+  isPanelsChoice,
+  type LookChoices,
+  type MotionChoice,
+  type PanelsChoice,
+} from './lookChoices';
 export { readTrackerValue, writeTrackerValue } from './valueRouting';
 export { StoreHandle, type StoreChangePayload, type StoreLoadOptions, type StoreReloadOptions } from './StoreHandle';
 export { getStoreHandle, STORE_PATH } from './sharedStoreHandle';

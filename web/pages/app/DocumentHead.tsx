@@ -1,5 +1,6 @@
 // The document head shared by every framed page. The title is the same on every page.
 import { appConfig } from '../../config';
+import { LOOK_BOOT_SCRIPT } from '../look/lookBootScript';
 
 /** Built file addresses a page refers to; the build fills them in from its manifest. */
 export interface PageAssets {
@@ -19,6 +20,7 @@ export function DocumentHead({ assets }: { assets: PageAssets }) {
     <>
       <meta charset="utf-8" />
       <meta name="viewport" content="width=device-width, initial-scale=1" />
+      <script dangerouslySetInnerHTML={{ __html: LOOK_BOOT_SCRIPT }} />
       <title>{`Mirevo | ${owner}`}</title>
       <meta name="description" content={`Personal portfolio and blog by ${owner}.`} />
       <link rel="manifest" href="/manifest.json" />

@@ -2,10 +2,16 @@
 // moves between routes inside the document.
 import '../style/style.css';
 import { hydrate } from 'preact';
+import { applyLook, watchLook } from '../look/lookPreferences';
 import { App } from './App';
 import { currentUrl, startRouter } from './router';
 import { findRoute } from './routes';
 import { startSolveChecks } from '../../services/solveChecker';
+
+applyLook();
+watchLook();
+// The record is read through the tracker, which the page loads anyway; not on the first paint's path.
+void import('../look/lookSync').then((sync) => sync.syncLookFromSettings());
 
 const route = findRoute(location.pathname);
 if (route) {

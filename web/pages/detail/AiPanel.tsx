@@ -1,6 +1,7 @@
 // The AI panel: a short conversation with the tutor about the question shown. Messages are
 // drawn as text nodes, so nothing in them is read as markup.
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { motionReduced } from '../look/lookPreferences';
 import { askTutor } from '../../services/tutor';
 import { failureText, MISSING_KEY_TEXT, sendDecision, SUGGESTIONS, type ChatMessage } from './tutorTurn';
 
@@ -20,7 +21,7 @@ export function AiPanel({ title, aiKey }: { title: string; aiKey: string }) {
   }, []);
 
   useEffect(() => {
-    listEnd.current?.scrollIntoView({ behavior: 'smooth', block: 'nearest' });
+    listEnd.current?.scrollIntoView({ behavior: motionReduced() ? 'auto' : 'smooth', block: 'nearest' });
   }, [messages, pending]);
 
   function append(message: ChatMessage) {

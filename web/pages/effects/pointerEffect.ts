@@ -1,5 +1,8 @@
 // The pointer effect: the spotlight follows the pointer, glass panels learn where it is for
-// their glow, and every mouse move throws sparkles on the trail canvas.
+// their glow, and every mouse move throws sparkles on the trail canvas. It asks for a frame
+// only while sparkles are alive or the pointer has moved since the last one.
+import { motionReduced } from '../look/lookPreferences';
+import { documentSeen, mayAnimate, watchActivity } from './effectActivity';
 import { traceFourPointStar } from './fourPointStar';
 import { advanceParticles, spawnParticles, type TrailParticle } from './trail';
 
@@ -51,35 +54,78 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
   let pointerY = window.innerHeight / 2;
   let particles: TrailParticle[] = [];
   let painted = false;
+  let moved = false;
   let pending = 0;
+
+  const clearTrail = () => {
+    if (canvas && ctx && painted) ctx.clearRect(0, 0, canvas.width, canvas.height);
+    painted = false;
+  };
+
+  const draw = () => {
+    pending = 0;
+    if (spotlight && moved) {
+      spotlight.style.transform = `translate(${pointerX - SPOTLIGHT_RADIUS}px, ${pointerY - SPOTLIGHT_RADIUS}px)`;
+    }
+    moved = false;
+    // Clearing an already empty canvas changes nothing on screen but still makes the
+    // compositor redo every blurred glass panel, so an idle trail is left alone.
+    clearTrail();
+    particles = advanceParticles(particles);
+    if (ctx) for (const p of particles) drawParticle(ctx, p);
+    painted = particles.length > 0;
+    requestDraw();
+  };
+
+  // A frame only when there is something to draw: live sparkles or a pointer that moved.
+  function requestDraw() {
+    if (pending !== 0 || !mayAnimate() || (!moved && particles.length === 0)) return;
+    pending = requestAnimationFrame(draw);
+  }
 
   const onMove = (event: MouseEvent) => {
     pointerX = event.clientX;
     pointerY = event.clientY;
+    // Under reduced motion the spotlight and the panel glow stay put and nothing is thrown;
+    // in an unfocused or hidden window nothing is drawn until it is back.
+    if (motionReduced()) return;
+    moved = true;
+    if (!documentSeen()) return;
     spawnParticles(particles, pointerX, pointerY, Math.random);
     aimGlassGlow(pointerX, pointerY);
+    requestDraw();
   };
 
-  const draw = () => {
-    if (spotlight) {
-      spotlight.style.transform = `translate(${pointerX - SPOTLIGHT_RADIUS}px, ${pointerY - SPOTLIGHT_RADIUS}px)`;
+  const onActivity = () => {
+    if (motionReduced()) {
+      // Back to the resting look: no trail, the spotlight centred, every glow centred.
+      cancelAnimationFrame(pending);
+      pending = 0;
+      particles = [];
+      moved = false;
+      clearTrail();
+      spotlight?.style.removeProperty('transform');
+      for (const panel of document.querySelectorAll<HTMLElement>('.glass')) {
+        panel.style.removeProperty('--mouse-x');
+        panel.style.removeProperty('--mouse-y');
+      }
+      return;
     }
-    // Clearing an already empty canvas changes nothing on screen but still makes the
-    // compositor redo every blurred glass panel, so an idle trail is left alone.
-    if (canvas && ctx && painted) ctx.clearRect(0, 0, canvas.width, canvas.height);
-    particles = advanceParticles(particles);
-    if (ctx) for (const p of particles) drawParticle(ctx, p);
-    painted = particles.length > 0;
-    pending = requestAnimationFrame(draw);
+    if (mayAnimate()) requestDraw();
+    else {
+      cancelAnimationFrame(pending);
+      pending = 0;
+    }
   };
 
   window.addEventListener('mousemove', onMove);
   window.addEventListener('resize', resize);
-  pending = requestAnimationFrame(draw);
+  const stopWatching = watchActivity(onActivity);
 
   return () => {
     window.removeEventListener('mousemove', onMove);
     window.removeEventListener('resize', resize);
+    stopWatching();
     cancelAnimationFrame(pending);
   };
 }

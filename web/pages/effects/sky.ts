@@ -1,7 +1,11 @@
-// The night sky behind every framed page: moon, halo and twinkling stars, redrawn on every
-// animation frame. The twinkle counts frames, not time.
+// The night sky behind every framed page: moon, halo and twinkling stars. The twinkle
+// follows the clock at the pace of a 60 frames-a-second display and the sky redraws at most
+// ten times a second, so a fast display costs no more than a slow one. It asks for no frame
+// while the window is hidden or unfocused, nor under reduced motion, where it is drawn
+// once and stays still.
 import { traceFourPointStar } from './fourPointStar';
-import { createSkyStars, moonCentre, twinkleAlpha } from './skyStars';
+import { mayAnimate, watchActivity } from './effectActivity';
+import { createSkyStars, moonCentre, msToNextSlot, twinkleAlpha, twinkleFrameAt } from './skyStars';
 
 const HALO_INNER = 18;
 const HALO_OUTER = 108;
@@ -32,16 +36,11 @@ export function startSky(canvas: HTMLCanvasElement | null): () => void {
   const ctx = canvas?.getContext('2d');
   if (!canvas || !ctx) return () => {};
 
-  const resize = () => {
-    canvas.width = window.innerWidth;
-    canvas.height = window.innerHeight;
-  };
-  resize();
-  window.addEventListener('resize', resize);
-
   const stars = createSkyStars(Math.random);
   const moon = drawMoonSurface();
+  const started = performance.now();
   let frame = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
   let pending = 0;
 
   // The halo depends only on the window's width, so it is built again only when that changes.
@@ -86,14 +85,49 @@ export function startSky(canvas: HTMLCanvasElement | null): () => void {
         ctx.globalAlpha = 1;
       }
     }
-
-    frame += 1;
-    pending = requestAnimationFrame(draw);
   };
-  draw();
+
+  const stopLoop = () => {
+    clearTimeout(timer);
+    timer = undefined;
+    cancelAnimationFrame(pending);
+    pending = 0;
+  };
+
+  // One redraw per slot: wait for the slot to begin, then draw in the next animation frame.
+  const scheduleNext = () => {
+    if (timer !== undefined || pending !== 0 || !mayAnimate()) return;
+    timer = setTimeout(() => {
+      timer = undefined;
+      if (!mayAnimate()) return;
+      pending = requestAnimationFrame((now) => {
+        pending = 0;
+        frame = twinkleFrameAt(now - started);
+        draw();
+        scheduleNext();
+      });
+    }, msToNextSlot(performance.now() - started));
+  };
+
+  const onActivity = () => {
+    if (mayAnimate()) scheduleNext();
+    else stopLoop(); // the last picture stays on the canvas
+  };
+
+  const resize = () => {
+    // Setting the size clears the surface, so the current picture is drawn again at once.
+    canvas.width = window.innerWidth;
+    canvas.height = window.innerHeight;
+    draw();
+  };
+  resize();
+  window.addEventListener('resize', resize);
+  const stopWatching = watchActivity(onActivity);
+  scheduleNext();
 
   return () => {
     window.removeEventListener('resize', resize);
-    cancelAnimationFrame(pending);
+    stopWatching();
+    stopLoop();
   };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { createSkyStars, DOT_COUNT, moonCentre, SPARKLE_COUNT, twinkleAlpha } from './skyStars';
+import { createSkyStars, DOT_COUNT, moonCentre, msToNextSlot, SPARKLE_COUNT, twinkleAlpha, twinkleFrameAt } from './skyStars';
 import { sequence } from './sequence';
 
 describe('sky stars', () => {
@@ -36,6 +36,19 @@ describe('sky stars', () => {
     const peak = Math.PI / 2 / 0.01;
     expect(twinkleAlpha(star, peak)).toBeCloseTo(0.8, 12);
     expect(twinkleAlpha(star, 3 * peak)).toBeCloseTo(0.8 * 0.3, 12);
+  });
+
+  test.each([
+    // elapsed ms, twinkle frame (60 a second, stepped to 100 ms slots), ms to the next slot
+    [0, 0, 100],
+    [99.9, 0, 0.1],
+    [100, 6, 100],
+    [1000, 60, 100],
+    [1049, 60, 51],
+    [-5, 0, 100],
+  ])('after %f ms the twinkle is at frame %f; the next redraw slot is %f ms away', (elapsed, frame, next) => {
+    expect(twinkleFrameAt(elapsed)).toBeCloseTo(frame, 9);
+    expect(msToNextSlot(elapsed)).toBeCloseTo(next, 9);
   });
 
   test('the moon stays 110 px from the right edge, 90 px down', () => {

@@ -1,4 +1,4 @@
-// The sky's star field and its per-frame twinkle, as plain data and arithmetic.
+// The sky's star field and its twinkle over time, as plain data and arithmetic.
 import type { Random } from './random';
 
 export interface SkyStar {
@@ -8,7 +8,7 @@ export interface SkyStar {
   y: number;
   r: number;
   opacity: number;
-  /** Radians per animation frame. */
+  /** Radians per frame at 60 frames a second. */
   twinkleSpeed: number;
   phase: number;
   type: 'dot' | 'sparkle';
@@ -48,7 +48,27 @@ export function createSkyStars(random: Random): SkyStar[] {
   return stars;
 }
 
-/** The star's alpha in frame `frame`: its opacity scaled by a factor between 0.3 and 1. */
+/** The twinkle's pace: `twinkleSpeed` is per frame of a 60 frames-a-second display. */
+export const TWINKLE_FRAMES_PER_SECOND = 60;
+/** The sky redraws at most this often; a twinkle step finer than this is not seen. */
+export const SKY_REDRAW_MS = 100;
+
+/**
+ * The twinkle frame to draw `elapsedMs` after the sky started. It follows the clock, not the
+ * display's refresh rate, and steps once per redraw slot, so every display that draws in
+ * the same slot shows the same picture.
+ */
+export function twinkleFrameAt(elapsedMs: number): number {
+  const slot = Math.floor(Math.max(0, elapsedMs) / SKY_REDRAW_MS) * SKY_REDRAW_MS;
+  return (slot * TWINKLE_FRAMES_PER_SECOND) / 1000;
+}
+
+/** Milliseconds from `elapsedMs` to the start of the next redraw slot. */
+export function msToNextSlot(elapsedMs: number): number {
+  return SKY_REDRAW_MS - (Math.max(0, elapsedMs) % SKY_REDRAW_MS);
+}
+
+/** The star's alpha at twinkle frame `frame`: its opacity scaled by a factor between 0.3 and 1. */
 export function twinkleAlpha(star: SkyStar, frame: number): number {
   return star.opacity * (0.35 * Math.sin(frame * star.twinkleSpeed + star.phase) + 0.65);
 }
