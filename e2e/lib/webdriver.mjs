@@ -38,10 +38,12 @@ function alive(pid) {
 
 // One driver process and one session with the host. `close()` ends both.
 export class HostSession {
-  static async start() {
+  // `env` adds to the environment the driver, and so the host, starts with.
+  static async start({ env = {} } = {}) {
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
       stdio: ['ignore', 'pipe', 'pipe'],
+      env: { ...process.env, ...env },
     });
     const logs = [];
     driver.stdout.on('data', (d) => logs.push(String(d)));

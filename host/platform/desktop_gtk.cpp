@@ -4,11 +4,13 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/log.hpp"
 #include "platform/desktop.hpp"
 #include "core/link_policy.hpp"
 #include "platform/menu_bar.hpp"
+#include "platform/render_mode.hpp"
 #include "platform/window_icon.hpp"
 
 namespace mirevo::platform {
@@ -21,6 +23,7 @@ struct Desktop {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   WebKitWebContext* context = nullptr;
+  RenderMode render_mode = RenderMode::painted;
 };
 
 struct GObjectDeleter {
@@ -223,15 +226,23 @@ WebKitWebContext* create_context(Desktop& desktop) {
 
 WebKitWebView* create_view(Desktop& desktop) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  for (const auto& source : desktop.config.document_start_scripts) {
+  std::vector<std::string> sources = desktop.config.document_start_scripts;
+  sources.push_back(render_mode_script(desktop.render_mode));
+  for (const auto& source : sources) {
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_hardware_acceleration_policy(settings, desktop.render_mode == RenderMode::composited
+                                                                 ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                                 : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", desktop.context,
-                                            "user-content-manager", content, "is-controlled-by-automation",
-                                            desktop.config.automation ? TRUE : FALSE, nullptr));
+                                            "user-content-manager", content, "settings", settings,
+                                            "is-controlled-by-automation", desktop.config.automation ? TRUE : FALSE,
+                                            nullptr));
+  g_object_unref(settings);
   g_object_unref(content);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &desktop);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), &desktop);
@@ -248,6 +259,8 @@ void on_activate(GtkApplication* app, gpointer data) {
     return;
   }
   install_menu_bar(app, desktop->config);
+  // Decided before any web context exists: WebKit reads its environment when it starts.
+  desktop->render_mode = decide_render_mode().mode;
   desktop->context = create_context(*desktop);
   desktop->view = create_view(*desktop);
   g_main_view = desktop->view;

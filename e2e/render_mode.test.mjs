@@ -1,0 +1,114 @@
+// How the host draws its window: on a machine without a GPU (this one, and CI) it paints
+// without compositing; MIREVO_RENDER_MODE=composited forces compositing. Either way the
+// dashboard paints and its glass panels show the light fill on screen.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { test } from 'node:test';
+import { promisify } from 'node:util';
+
+import { waitForReady } from './lib/page.mjs';
+import { HostSession } from './lib/webdriver.mjs';
+import { closeHost, waitForWindow } from './lib/x11.mjs';
+
+const run = promisify(execFile);
+
+/** Mean colour (0 to 1 per channel) and spread of a rectangle of a PNG picture. */
+async function meanColour(png, { x, y, width, height }) {
+  const child = run('convert', [
+    'png:-', '-crop', `${width}x${height}+${x}+${y}`, '+repage',
+    '-format', '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:standard_deviation]', 'info:',
+  ]);
+  child.child.stdin.end(png);
+  const { stdout } = await child;
+  const [r, g, b, spread] = stdout.trim().split(/\s+/).map(Number);
+  return { r, g, b, spread };
+}
+
+// The X window's own pixels are not updated from WebKit's DMA-BUF renderer under Xvfb, so
+// the picture is the web view's as WebKit draws it, taken through the driver.
+async function screenColour(host, box) {
+  return meanColour(Buffer.from(await host.cmd('GET', '/screenshot'), 'base64'), box);
+}
+
+/** A strip along the top of the first counter panel, inside its padding, in window pixels. */
+async function panelStrip(host) {
+  return host.execute(`
+    await document.fonts.ready;
+    const panel = document.querySelector('.glass');
+    const box = panel.getBoundingClientRect();
+    const fill = getComputedStyle(panel).backgroundColor.match(/[\\d.]+/g).map(Number);
+    const alpha = fill.length > 3 ? fill[3] : 1;
+    const page = [13, 13, 26];
+    // The panel's fill over the page's background: what the screen should show there.
+    const expected = page.map((p, i) => (fill[i] * alpha + p * (1 - alpha)) / 255);
+    return {
+      strip: { x: Math.round(box.left) + 6, y: Math.round(box.top) + 3, width: Math.round(box.width) - 12, height: 6 },
+      expected,
+      glass: document.documentElement.dataset.glass,
+    };`);
+}
+
+async function showDashboard(env) {
+  const host = await HostSession.start({ env });
+  await waitForWindow(host);
+  await waitForReady(host);
+  return { host };
+}
+
+function modeLines(host) {
+  return host.logs.join('').split('\n').filter((line) => line.includes('rendering mode:'));
+}
+
+async function checkPanelFill(host, glass) {
+  const panel = await panelStrip(host);
+  assert.equal(panel.glass, glass);
+  let last;
+  // Let the window draw what the page just laid out.
+  await host.waitFor(async () => {
+    const shown = await screenColour(host, panel.strip);
+    const off = Math.max(...['r', 'g', 'b'].map((c, i) => Math.abs(shown[c] - panel.expected[i])));
+    last = shown;
+    return off < 0.06 && shown.spread < 0.05 ? shown : false;
+  }, `the panel fill ${panel.expected.map((v) => v.toFixed(2))} on screen`, 10000).catch((e) => {
+    throw new Error(`${e.message}; the screen showed ${JSON.stringify(last)}`);
+  });
+}
+
+test('without a GPU the host paints without compositing, says so once, and fills the glass opaquely', async () => {
+  const { host } = await showDashboard({ MIREVO_RENDER_MODE: '' });
+  try {
+    const lines = modeLines(host);
+    assert.equal(lines.length, 1, lines.join('\n'));
+    assert.match(lines[0], /rendering mode: painted \(software GL: (llvmpipe|softpipe)/);
+    await checkPanelFill(host, 'painted');
+  } finally {
+    await closeHost(host);
+  }
+});
+
+test('MIREVO_RENDER_MODE=composited forces compositing, also where the DMA-BUF renderer was turned off', async () => {
+  const { host } = await showDashboard({ MIREVO_RENDER_MODE: 'composited', WEBKIT_DISABLE_DMABUF_RENDERER: '1' });
+  try {
+    const lines = modeLines(host);
+    assert.equal(lines.length, 1, lines.join('\n'));
+    assert.match(lines[0], /rendering mode: composited \(MIREVO_RENDER_MODE=composited; WEBKIT_DISABLE_DMABUF_RENDERER overridden\)/);
+    await checkPanelFill(host, 'composited');
+  } finally {
+    await closeHost(host);
+  }
+});
+
+test('MIREVO_RENDER_MODE=painted forces painting; an unknown value is named and the machine decides', async () => {
+  for (const [value, pattern] of [
+    ['painted', /rendering mode: painted \(MIREVO_RENDER_MODE=painted\)/],
+    ['gpu', /rendering mode: painted \(software GL: .*; MIREVO_RENDER_MODE=gpu ignored \(use composited or painted\)\)/],
+  ]) {
+    const { host } = await showDashboard({ MIREVO_RENDER_MODE: value });
+    try {
+      assert.match(modeLines(host).join('\n'), pattern);
+      assert.equal(await host.execute('return document.documentElement.dataset.glass;'), 'painted');
+    } finally {
+      await closeHost(host);
+    }
+  }
+});

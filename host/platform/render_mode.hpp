@@ -1,0 +1,47 @@
+#pragma once
+
+// How WebKit draws the window: composited through GL (cheap with a GPU, and it draws the
+// glass panels' backdrop blur) or painted in software without compositing (far cheaper on
+// a machine whose GL is a software renderer, without the blur). Chosen once, before the
+// web view exists.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirevo::platform {
+
+enum class RenderMode { composited, painted };
+
+struct RenderChoice {
+  RenderMode mode = RenderMode::painted;
+  std::string reason;  // why, for the start-up log line
+  bool forced = false;  // by the variable below
+};
+
+// The variable that forces a mode: "composited" or "painted".
+inline constexpr const char* kRenderModeVariable = "MIREVO_RENDER_MODE";
+
+[[nodiscard]] std::string_view render_mode_name(RenderMode mode);
+
+// A renderer string such as "llvmpipe (LLVM 15.0.6, 256 bits)" names a software renderer.
+[[nodiscard]] bool is_software_renderer(std::string_view gl_renderer);
+
+// The choice from the forcing variable's value (null when unset) and the GL renderer
+// (nullopt when no GL could be asked). A value other than the two names is not followed:
+// the reason says so and the machine decides.
+[[nodiscard]] RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer);
+
+// The GL renderer of the display the window opens on, asked through EGL; nullopt when
+// there is no usable GL. Needs the display open (after gtk_init).
+[[nodiscard]] std::optional<std::string> query_gl_renderer();
+
+// Everything above put together, from the environment and the display, and the environment
+// WebKit reads made to match; call before the first web context exists. Logs the choice.
+[[nodiscard]] RenderChoice decide_render_mode();
+
+// The document-start script that tells the pages which mode draws them, so the glass
+// panels can use the fill that reads as glass without the blur.
+[[nodiscard]] std::string render_mode_script(RenderMode mode);
+
+}  // namespace mirevo::platform
