@@ -107,40 +107,37 @@ test('fatal start-up failures exit 101 with one line on standard error', async (
   assert.match(noCache.stderr, /^[^\n]*http[^\n]*$/);
 });
 
-test('glass panels blur what lies behind them when WebKit composites, as it does by default', async () => {
-  // The suite's session turns WebKit's compositing renderer off; this host runs as a user's would.
-  const saved = process.env.WEBKIT_DISABLE_DMABUF_RENDERER;
-  process.env.WEBKIT_DISABLE_DMABUF_RENDERER = '0';
-  let host;
-  try {
-    host = await HostSession.start();
-  } finally {
-    if (saved === undefined) delete process.env.WEBKIT_DISABLE_DMABUF_RENDERER;
-    else process.env.WEBKIT_DISABLE_DMABUF_RENDERER = saved;
-  }
-  try {
-    const win = await waitForWindow(host);
-    await waitForReady(host);
-    // Black and white stripes 4px wide behind everything, and the box of the first panel.
-    const box = await host.execute(`
-      const stripes = document.createElement('div');
-      stripes.style.cssText = 'position:fixed;inset:0;z-index:-2;background:repeating-linear-gradient(90deg,#000 0 4px,#fff 4px 8px)';
-      document.body.append(stripes);
-      const b = document.querySelector('.glass').getBoundingClientRect();
-      return { left: Math.round(b.left), top: Math.round(b.top), width: Math.round(b.width) };`);
-    const menuBar = (await windowSize(win)).height - 700;
-    // One line just inside the panel's top border, clear of its text, and the same line's
-    // width just above the panel.
-    const line = (y) => ({ x: box.left + 24, y: menuBar + y, width: box.width - 48, height: 1 });
-    let inside;
-    let outside;
-    await host.waitFor(async () => {
-      outside = await greyRange(win, line(box.top - 6));
-      inside = await greyRange(win, line(box.top + 4));
-      return outside.max - outside.min > 0.6;
-    }, 'the stripes on screen');
-    assert.ok(inside.max - inside.min < 0.12, `stripes behind the panel are blurred: grey ${inside.min} to ${inside.max}`);
-  } finally {
-    await host.close();
-  }
-});
+for (const [mode, what] of [
+  ['composited', 'blur what lies behind them'],
+  ['painted', 'cover what lies behind them with a fill that reads as glass'],
+]) {
+  test(`glass panels ${what} when the host draws ${mode}`, async () => {
+    // The suite's session turns WebKit's compositing renderer off; this host runs as a user's would.
+    const host = await HostSession.start({ env: { WEBKIT_DISABLE_DMABUF_RENDERER: '0', MIREVO_RENDER_MODE: mode } });
+    try {
+      const win = await waitForWindow(host);
+      await waitForReady(host);
+      // Black and white stripes 4px wide behind everything, and the box of the first panel.
+      const box = await host.execute(`
+        const stripes = document.createElement('div');
+        stripes.style.cssText = 'position:fixed;inset:0;z-index:-2;background:repeating-linear-gradient(90deg,#000 0 4px,#fff 4px 8px)';
+        document.body.append(stripes);
+        const b = document.querySelector('.glass').getBoundingClientRect();
+        return { left: Math.round(b.left), top: Math.round(b.top), width: Math.round(b.width) };`);
+      const menuBar = (await windowSize(win)).height - 700;
+      // One line just inside the panel's top border, clear of its text, and the same line's
+      // width just above the panel.
+      const line = (y) => ({ x: box.left + 24, y: menuBar + y, width: box.width - 48, height: 1 });
+      let inside;
+      let outside;
+      await host.waitFor(async () => {
+        outside = await greyRange(win, line(box.top - 6));
+        inside = await greyRange(win, line(box.top + 4));
+        return outside.max - outside.min > 0.6;
+      }, 'the stripes on screen');
+      assert.ok(inside.max - inside.min < 0.12, `stripes behind the panel are smoothed out: grey ${inside.min} to ${inside.max}`);
+    } finally {
+      await host.close();
+    }
+  });
+}
