@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-test package run test bench clean
+.PHONY: deps build build-test package run test test-crash-soak bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -24,6 +24,10 @@ run: build
 
 test: build build-test package
 	@bash scripts/test
+
+# The crash-consistency suite with ten times the kills of the CI run (500 kills, 10,000 saves).
+test-crash-soak: build-test
+	flock /tmp/mirevo-test.lock env MIREVO_CRASH_KILLS=500 scripts/with-session node --test e2e/crash_consistency.test.mjs
 
 bench: build build-test
 	@bash bench/run
