@@ -89,6 +89,7 @@ export default function AddPage() {
           type="text"
           class="text-field text-field-page"
           placeholder="e.g. binary tree, two sum..."
+          data-shortcut="filter"
           aria-label="Search LeetCode problems"
           value={state.query}
           onInput={onInput}

@@ -3,6 +3,7 @@
 import type { ComponentChildren } from 'preact';
 import { NAV_ENTRIES } from './navEntries';
 import { StoreNotice } from './StoreNotice';
+import { KeyboardShortcuts } from '../keyboard/KeyboardShortcuts';
 
 export function TrackerFrame({ children }: { children: ComponentChildren }) {
   return (
@@ -20,6 +21,7 @@ export function TrackerFrame({ children }: { children: ComponentChildren }) {
       </nav>
       <StoreNotice />
       <div class="tracker-body">{children}</div>
+      <KeyboardShortcuts />
     </div>
   );
 }

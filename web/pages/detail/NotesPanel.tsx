@@ -54,6 +54,7 @@ export function NotesPanel({ questionId, storedNotes, readFailed = false, onRetr
         class="detail-notes-field"
         rows={5}
         aria-label="My notes"
+        data-shortcut="notes"
         placeholder="Jot down your approach, key insight, or gotchas..."
         value={text}
         // Typing before the stored notes arrive would save over them.

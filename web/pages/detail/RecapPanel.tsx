@@ -48,7 +48,7 @@ export function RecapPanel(props: { question: Question; progress: ProgressRecord
         <a class="glass detail-leetcode" href={leetCodeHref(question.slug)} target="_blank" rel="noopener noreferrer">
           Open on LeetCode ↗
         </a>
-        <button type="button" class="btn-outline detail-recap-button" onClick={props.onOpenDialog}>
+        <button type="button" class="btn-outline detail-recap-button" data-shortcut="dialog" onClick={props.onOpenDialog}>
           {hasStarted(progress) ? 'Update Recap' : 'Mark Solved'}
         </button>
       </div>

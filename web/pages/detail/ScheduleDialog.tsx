@@ -1,6 +1,6 @@
 // The schedule dialog: rating, interval and "Schedule" / "Skip". Its state starts afresh
 // every time it opens; it closes only through its own two buttons.
-import { useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { Rating } from '../../tracker';
 import {
   choosePreset,
@@ -13,6 +13,8 @@ import {
   RATINGS,
   typeCustomDays,
 } from './scheduleDialog';
+import { dialogKeyAction, KEYED_RATINGS } from '../keyboard/dialogKeys';
+import { keepTabInside, useModalFocus } from '../keyboard/modalFocus';
 
 export interface ScheduleDialogProps {
   title: string;
@@ -24,14 +26,48 @@ export interface ScheduleDialogProps {
 export function ScheduleDialog({ title, firstSolve, onSkip, onSchedule }: ScheduleDialogProps) {
   const [state, setState] = useState(freshDialog);
   const interval = effectiveInterval(state);
+  const card = useRef<HTMLDivElement>(null);
+  useModalFocus(card);
+
+  // The latest state for the key listener, which is attached once.
+  const latest = useRef({ state, interval, onSkip, onSchedule });
+  latest.current = { state, interval, onSkip, onSchedule };
+  // Attached before the dialog paints, so a key pressed as soon as it shows is not lost.
+  useLayoutEffect(() => {
+    function onKeyDown(event: KeyboardEvent) {
+      if (event.defaultPrevented || event.isComposing || !card.current) return;
+      if (keepTabInside(event, card.current)) return;
+      const action = dialogKeyAction(event, event.target as HTMLElement | null);
+      if (!action) return;
+      event.preventDefault();
+      const now = latest.current;
+      if (action.kind === 'skip') now.onSkip();
+      else if (action.kind === 'schedule') void now.onSchedule(now.state.rating, now.interval);
+      else setState((s) => chooseRating(s, action.rating));
+    }
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, []);
+
   return (
     <div class="detail-overlay">
-      <div class="glass detail-dialog" role="dialog" aria-modal="true" aria-labelledby="detail-dialog-title">
+      <div
+        ref={card}
+        tabIndex={-1}
+        class="glass detail-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="detail-dialog-title"
+        aria-describedby="detail-dialog-keys"
+      >
         <div>
           <p class="detail-dialog-kicker">{firstSolve ? '✓ Marked as solved!' : '✓ Review recorded!'}</p>
           <h2 id="detail-dialog-title" class="detail-dialog-title">
             {title}
           </h2>
+          <p id="detail-dialog-keys" class="detail-dialog-keys">
+            {`Keys: ${KEYED_RATINGS.map((r, i) => `${i + 1} ${r}`).join(', ')}, Enter Schedule, Esc Skip`}
+          </p>
         </div>
         <div>
           <p class="detail-dialog-caption">How did it go?</p>
@@ -41,6 +77,7 @@ export function ScheduleDialog({ title, firstSolve, onSkip, onSchedule }: Schedu
                 type="button"
                 class={`detail-rating detail-rating-${rating.toLowerCase()}${state.rating === rating ? ' detail-rating-selected' : ''}`}
                 aria-pressed={state.rating === rating}
+                aria-keyshortcuts={String(KEYED_RATINGS.indexOf(rating) + 1)}
                 onClick={() => setState((s) => chooseRating(s, rating))}
               >
                 {rating}

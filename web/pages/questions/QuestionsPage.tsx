@@ -65,6 +65,7 @@ export default function QuestionsPage() {
         class="text-field text-field-page"
         type="text"
         placeholder="Filter your questions..."
+        data-shortcut="filter"
         aria-label="Filter your questions"
         value={text}
         onInput={(e) => setText(e.currentTarget.value)}
