@@ -1,12 +1,13 @@
 // The start page: what is due today, counters, and the latest first solves.
 import { CATALOGUE, getAllProgress, type ProgressMap, type Question } from '../../tracker';
-import { useState } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 import { PageHeading } from '../shared/PageHeading';
 import { useLoaded } from '../shared/useLoaded';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
 import { dueToday, recentlySolved, solvedCount } from './dashboardLists';
 import { SolveInbox } from './SolveInbox';
+import { DashboardCharts } from './DashboardCharts';
 import './dashboard.css';
 
 function Counter({ label, value, tone }: { label: string; value: number; tone: string }) {
@@ -36,6 +37,12 @@ export default function DashboardPage() {
   const solved = solvedCount(progress);
   const due = dueToday(CATALOGUE, progress);
   const recent = recentlySolved(CATALOGUE, progress);
+  // The charts depend on today's date, so they are drawn only in the browser, after the
+  // first paint that the build rendered; they show once something is tracked.
+  const [drawn, setDrawn] = useState(false);
+  useEffect(() => setDrawn(true), []);
+  const now = useMemo(() => new Date(), [progress]);
+  const tracked = Object.keys(progress).length > 0;
 
   return (
     <div class="page-column dashboard">
@@ -73,6 +80,8 @@ export default function DashboardPage() {
           <Rows questions={recent} progress={progress} />
         </section>
       )}
+
+      {drawn && tracked && <DashboardCharts progress={progress} now={now} />}
 
       {solved === 0 && (
         <div class="glass dashboard-start">

@@ -1,0 +1,157 @@
+// The dashboard's chart tables from progress maps, in a zone with daylight-saving changes.
+import { afterAll, describe, expect, it } from 'vitest';
+import type { ProgressMap, ProgressRecord } from '../../tracker';
+
+const previousZone = process.env.TZ;
+process.env.TZ = 'Europe/Berlin';
+afterAll(() => {
+  if (previousZone === undefined) delete process.env.TZ;
+  else process.env.TZ = previousZone;
+});
+
+const { dayDate, dayIso, dayNumber } = await import('./calendarDays');
+const { BUSY_DAY_MIN, dueForecast } = await import('./dueForecast');
+const { reviewCalendar } = await import('./reviewCalendar');
+const { categoryCoverage } = await import('./categoryCoverage');
+const { CATALOGUE, CATEGORIES } = await import('../../tracker');
+
+const iso = (d: Date) => d.toISOString();
+
+function record(id: number, next: Date | null, history: Date[] = [], status: ProgressRecord['status'] = 'reviewing'): ProgressRecord {
+  return {
+    id,
+    status,
+    notes: '',
+    solvedAt: history[0] ? iso(history[0]) : null,
+    nextReviewDate: next ? iso(next) : null,
+    interval: 3,
+    reviewHistory: history.map((d) => ({ date: iso(d), rating: 'Medium', nextInterval: 3 })),
+  };
+}
+
+const counts = (map: ProgressMap, now: Date) => dueForecast(map, now).map((d) => d.count);
+
+describe('calendar days', () => {
+  it('runs in a zone with daylight saving', () => {
+    expect(new Date(2025, 0, 15).getTimezoneOffset()).not.toBe(new Date(2025, 6, 15).getTimezoneOffset());
+  });
+
+  it.each([
+    ['clocks forward', new Date(2025, 2, 29, 23, 59), new Date(2025, 2, 30, 0, 1)],
+    ['clocks back', new Date(2025, 9, 25, 23, 59), new Date(2025, 9, 26, 0, 1)],
+  ])('a day before and after the %s are one apart', (_n, before, after) => {
+    expect(dayNumber(after) - dayNumber(before)).toBe(1);
+    expect(dayIso(dayNumber(after))).toBe(`2025-${String(after.getMonth() + 1).padStart(2, '0')}-${after.getDate()}`);
+    expect(dayDate(dayNumber(after)).getDate()).toBe(after.getDate());
+  });
+});
+
+describe('due forecast', () => {
+  const now = new Date(2025, 2, 28, 9, 0); // two days before the clocks go forward
+
+  it('is 14 empty days for an empty map', () => {
+    const days = dueForecast({}, now);
+    expect(days).toHaveLength(14);
+    expect(days.every((d) => d.count === 0 && !d.busy)).toBe(true);
+    expect(days[0]!.day).toBe(dayNumber(now));
+    expect(days[13]!.day - days[0]!.day).toBe(13);
+  });
+
+  it('puts one record on its local day across the change of clocks', () => {
+    // 00:30 local on 31 March is still 30 March in UTC.
+    const map = { '1': record(1, new Date(2025, 2, 31, 0, 30)) };
+    const expected = new Array(14).fill(0);
+    expected[3] = 1;
+    expect(counts(map, now)).toEqual(expected);
+  });
+
+  it('counts overdue reviews today and leaves out what is further than 14 days, solved or notes-only', () => {
+    const map: ProgressMap = {
+      '1': record(1, new Date(2019, 0, 1)), // far past
+      '2': record(2, new Date(2025, 2, 28, 8, 0)), // earlier today
+      '3': record(3, new Date(2025, 2, 28, 23, 0)), // later today
+      '4': record(4, new Date(2025, 3, 10, 23, 59)), // day 13
+      '5': record(5, new Date(2025, 3, 11, 0, 0)), // day 14: outside
+      '6': record(6, new Date(9999, 0, 1)), // far future
+      '7': record(7, new Date(2025, 2, 29), [], 'solved'),
+      '8': record(8, null, [], 'not_started'),
+      '9': { ...record(9, null), nextReviewDate: 'not a date' },
+      '3001': record(3001, new Date(2025, 2, 29, 12)), // a custom question counts too
+    };
+    const c = counts(map, now);
+    expect(c[0]).toBe(3);
+    expect(c[1]).toBe(1);
+    expect(c[13]).toBe(1);
+    expect(c.reduce((a, b) => a + b, 0)).toBe(5);
+  });
+
+  it('makes a day with many reviews stand out, and not a day with a few', () => {
+    const map: ProgressMap = {};
+    for (let i = 0; i < BUSY_DAY_MIN; i++) map[String(i)] = record(i, new Date(2025, 2, 30, 10));
+    map['100'] = record(100, new Date(2025, 2, 31, 10));
+    map['101'] = record(101, new Date(2025, 2, 31, 11));
+    const days = dueForecast(map, now);
+    expect(days.map((d) => d.busy)).toEqual(days.map((_d, i) => i === 2));
+  });
+});
+
+describe('review calendar', () => {
+  const now = new Date(2025, 9, 27, 8, 0); // the day after the clocks go back, a Monday
+
+  it('is a year of empty weeks for an empty map, ending today', () => {
+    const cal = reviewCalendar({}, now);
+    expect(cal.weeks).toHaveLength(53);
+    expect(new Date(dayDate(cal.weeks[0]![0]!.day)).getDay()).toBe(0);
+    expect(cal.weeks.slice(0, 52).every((w) => w.length === 7)).toBe(true);
+    expect(cal.weeks[52]!.at(-1)!.day).toBe(dayNumber(now));
+    expect(cal.weeks[52]).toHaveLength(2);
+    expect([cal.total, cal.activeDays, cal.streak, cal.busiest]).toEqual([0, 0, 0, null]);
+  });
+
+  it('shades one record on its local day', () => {
+    const solved = new Date(2025, 9, 26, 0, 30); // still the 25th in UTC
+    const cal = reviewCalendar({ '1': record(1, null, [solved]) }, now);
+    const cells = cal.weeks.flat().filter((c) => c.count > 0);
+    expect(cells).toEqual([{ day: dayNumber(solved), count: 1, level: 4 }]);
+    expect(cal.streak).toBe(1); // yesterday counts while today has none yet
+  });
+
+  it('shades relative to the busiest day, counts the streak, and skips far past and future entries', () => {
+    const day = (offset: number, hour = 10) => new Date(2025, 9, 27 + offset, hour);
+    const map: ProgressMap = {
+      '1': record(1, null, [day(0), day(-1), day(-2), day(-2, 20), day(-2, 21), day(-2, 22)]),
+      '2': record(2, null, [day(-4), new Date(1990, 0, 1), new Date(3000, 0, 1)]),
+      '3': { ...record(3, null), reviewHistory: [{ date: 'garbage', rating: 'Easy', nextInterval: 7 }] },
+    };
+    const cal = reviewCalendar(map, now);
+    const byDay = new Map(cal.weeks.flat().map((c) => [c.day, c]));
+    expect(byDay.get(dayNumber(day(-2)))).toMatchObject({ count: 4, level: 4 });
+    expect(byDay.get(dayNumber(day(0)))).toMatchObject({ count: 1, level: 1 });
+    expect(cal.total).toBe(7);
+    expect(cal.activeDays).toBe(4);
+    expect(cal.busiest?.count).toBe(4);
+    expect(cal.streak).toBe(3);
+  });
+});
+
+describe('category coverage', () => {
+  it('lists the 18 categories with nothing solved for an empty map', () => {
+    const rows = categoryCoverage(CATALOGUE, {});
+    expect(rows.map((r) => r.category)).toEqual([...CATEGORIES]);
+    expect(rows).toHaveLength(18);
+    expect(rows.reduce((a, r) => a + r.total, 0)).toBe(149);
+    expect(rows.every((r) => r.solved === 0)).toBe(true);
+  });
+
+  it('counts reviewing and solved records of catalogue questions only', () => {
+    const first = CATALOGUE[0]!;
+    const map: ProgressMap = {
+      [String(first.id)]: record(first.id, null),
+      [String(CATALOGUE[1]!.id)]: record(CATALOGUE[1]!.id, null, [], 'not_started'),
+      '99999': record(99999, null),
+    };
+    const rows = categoryCoverage(CATALOGUE, map);
+    expect(rows.find((r) => r.category === first.category)?.solved).toBe(1);
+    expect(rows.reduce((a, r) => a + r.solved, 0)).toBe(1);
+  });
+});
