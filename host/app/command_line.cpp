@@ -10,6 +10,8 @@ std::expected<CommandLine, std::string> parse_command_line(std::span<const std::
       if (line.action == CommandLine::Action::run) line.action = CommandLine::Action::print_version;
     } else if (arg == "--help" || arg == "-h") {
       if (line.action == CommandLine::Action::run) line.action = CommandLine::Action::print_help;
+    } else if (arg == "--background") {
+      line.background = true;
     } else if (test_build && arg == "--automation") {
       line.automation = true;
     } else {
@@ -30,7 +32,8 @@ std::string help_text(const std::string& product_name, bool test_build) {
                      "\n"
                      "Options:\n"
                      "  -h, --help      show this help and exit\n"
-                     "      --version   show the name and version and exit\n";
+                     "      --version   show the name and version and exit\n"
+                     "      --background  start without showing the window, to remind of due reviews\n";
   if (test_build) text += "  --automation    let WebKitWebDriver drive the window (test build)\n";
   return text;
 }

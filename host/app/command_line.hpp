@@ -11,9 +11,10 @@ struct CommandLine {
   enum class Action { run, print_version, print_help };
   Action action = Action::run;
   bool automation = false;  // test build only: let WebKitWebDriver drive the window
+  bool background = false;  // started at login: the window waits until it is asked for
 };
 
-// Reads the options. "--version" and "--help" work in every build; the test build also
+// Reads the options. "--version", "--help" and "--background" work in every build; the test build also
 // takes "--automation". Anything else is an error naming the argument.
 [[nodiscard]] std::expected<CommandLine, std::string> parse_command_line(std::span<const std::string> args,
                                                                          bool test_build);

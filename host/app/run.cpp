@@ -1,10 +1,12 @@
 #include "app/run.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "app/command_line.hpp"
 #include "app/config.hpp"
+#include "app/reminder_commands.hpp"
 #include "app/startup_thread.hpp"
 #include "assets/app_icon.hpp"
 #include "bridge/events.hpp"
@@ -75,7 +77,9 @@ int run(std::span<const std::string> args) {
     return fatal("the generated application context failed during creation: " +
                  (built ? built->error() : std::string("no configuration")));
   }
-  const AppConfig config = std::move(**built);
+  AppConfig started_config = std::move(**built);
+  started_config.start_hidden = line->background;
+  const AppConfig config = std::move(started_config);
 
   // Lifetimes, first made last gone: what answers refer to (the transport, the router, the
   // event table) is made before any service that answers through it, so nothing answers
@@ -130,6 +134,21 @@ int run(std::span<const std::string> args) {
       data_commands.handle(std::move(call), std::move(respond));
     });
   }
+
+  // The login entry starts this very binary; where it was started from, not a guess.
+  std::error_code no_link;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", no_link);
+  ReminderCommands reminders(context, config.product_name, config.identifier, platform::user_config_dir(),
+                             no_link ? std::string("mirevo") : executable.string());
+  router.add_app_command("send_reminder", [&reminders](bridge::Call call, bridge::Responder respond) {
+    reminders.handle_send(std::move(call), std::move(respond));
+  });
+  router.add_app_command("set_background_mode", [&reminders](bridge::Call call, bridge::Responder respond) {
+    reminders.handle_background(std::move(call), std::move(respond));
+  });
+  router.add_app_command("set_start_at_login", [&reminders](bridge::Call call, bridge::Responder respond) {
+    reminders.handle_start_at_login(std::move(call), std::move(respond));
+  });
 
   auto on_scheme = [&](platform::SchemeRequest request, platform::Respond respond) {
     if (!ipc.is_ipc(request.uri)) {

@@ -140,6 +140,10 @@ constexpr Permission kPermissions[] = {
     {"import_file", "main", true, false},
     {"open_data_folder", "main", true, false},
     {"restore_backup", "main", true, false},
+    // reminders: the host writes the text; the page says only how many
+    {"send_reminder", "main", true, false},
+    {"set_background_mode", "main", true, false},
+    {"set_start_at_login", "main", true, false},
 };
 
 }  // namespace

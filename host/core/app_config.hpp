@@ -33,6 +33,7 @@ struct AppConfig {
   const AssetTable* assets = nullptr;
   std::span<const IconImage> icons;  // the window's icon at several sizes, smallest first
   bool automation = false;  // only the test build accepts --automation
+  bool start_hidden = false;  // --background: started at login, the window waits to be asked for
   std::string call_secret;  // created at each start; only the bridge scripts carry it
   std::vector<std::string> document_start_scripts;
 

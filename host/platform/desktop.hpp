@@ -48,6 +48,17 @@ struct DesktopHooks {
 // Runs a script in the page of the web view with this label; callable from any thread.
 void run_script(const std::string& webview_label, std::string script);
 
+// Shows the desktop notification that reviews are due, replacing an earlier one; choosing
+// it brings the window to the dashboard. Callable from any thread.
+void send_reminder(std::string title, std::string body);
+
+// Whether closing the window keeps the process running (hidden) for later reminders.
+// Callable from any thread.
+void set_keep_running(bool keep);
+
+// The user's configuration folder (XDG_CONFIG_HOME or ~/.config).
+[[nodiscard]] std::string user_config_dir();
+
 // The per-app data and cache folders (the user's folders joined with the identifier).
 [[nodiscard]] std::string app_data_dir(const std::string& identifier);
 [[nodiscard]] std::string app_cache_dir(const std::string& identifier);

@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Desktop {
   WebKitWebView* view = nullptr;
   WebKitWebContext* context = nullptr;
   RenderMode render_mode = RenderMode::painted;
+  bool shown_once = false;
 };
 
 struct GObjectDeleter {
@@ -34,6 +36,11 @@ using GPtr = std::unique_ptr<T, GObjectDeleter>;
 
 // The one window's web view, for scripts run on the host's behalf. Main thread only.
 WebKitWebView* g_main_view = nullptr;
+// The running desktop, for reminders and the close policy. Main thread only.
+Desktop* g_desktop = nullptr;
+// Set from the pages' worker threads, read on the main thread when the window closes.
+std::atomic<bool> g_keep_running{false};
+constexpr const char* kReminderId = "reviews-due";
 constexpr const char* kMainLabel = "main";
 
 // Runs `task` on the main thread (the thread of the event loop).
@@ -192,9 +199,30 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED && desktop->hooks.document_committed) desktop->hooks.document_committed(kMainLabel);
 }
 
-void on_view_close(WebKitWebView*, gpointer data) {
+// With background mode on, closing hides the window: the page keeps its reminder timers.
+void close_main_window(Desktop& desktop) {
+  if (!desktop.window) return;
+  if (g_keep_running.load()) {
+    gtk_widget_hide(desktop.window);
+    return;
+  }
+  gtk_widget_destroy(desktop.window);
+}
+
+void on_view_close(WebKitWebView*, gpointer data) { close_main_window(*static_cast<Desktop*>(data)); }
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  close_main_window(*static_cast<Desktop*>(data));
+  return TRUE;
+}
+
+// A chosen reminder: the window comes back, on the dashboard, with the progress read afresh.
+void on_show_dashboard(GSimpleAction*, GVariant*, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
-  if (desktop->window) gtk_widget_destroy(desktop->window);
+  if (!desktop->window || !desktop->view) return;
+  webkit_web_view_load_uri(desktop->view, desktop->config.start_url().c_str());
+  gtk_widget_show(desktop->window);
+  gtk_window_present(GTK_WINDOW(desktop->window));
 }
 
 void on_window_destroy(GtkWidget*, gpointer data) {
@@ -255,6 +283,7 @@ WebKitWebView* create_view(Desktop& desktop) {
 void on_activate(GtkApplication* app, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
   if (desktop->window) {  // a second launch: raise the window we already have
+    gtk_widget_show_all(desktop->window);
     gtk_window_present(GTK_WINDOW(desktop->window));
     return;
   }
@@ -281,8 +310,16 @@ void on_activate(GtkApplication* app, gpointer data) {
   gtk_window_set_default_size(window, desktop->config.main_window.width,
                               desktop->config.main_window.height + bar_height);
   g_signal_connect(desktop->window, "destroy", G_CALLBACK(on_window_destroy), desktop);
+  g_signal_connect(desktop->window, "delete-event", G_CALLBACK(on_delete_event), desktop);
   install_window_actions(GTK_APPLICATION_WINDOW(desktop->window), desktop->view);
   webkit_web_view_load_uri(desktop->view, desktop->config.start_url().c_str());
+  // Started at login: the page runs for its reminders; the window shows when asked for.
+  if (desktop->config.start_hidden && !desktop->shown_once) {
+    desktop->shown_once = true;
+    gtk_widget_realize(desktop->window);
+    return;
+  }
+  desktop->shown_once = true;
   gtk_widget_show_all(desktop->window);
 }
 
@@ -295,6 +332,22 @@ void run_script(const std::string& webview_label, std::string script) {
                                         nullptr, nullptr, nullptr, nullptr);
   });
 }
+
+void send_reminder(std::string title, std::string body) {
+  post_to_main([title = std::move(title), body = std::move(body)] {
+    if (g_desktop == nullptr) return;
+    GNotification* notification = g_notification_new(title.c_str());
+    g_notification_set_body(notification, body.c_str());
+    g_notification_set_default_action(notification, "app.show-dashboard");
+    // One id: a newer reminder replaces the one still on screen.
+    g_application_send_notification(G_APPLICATION(g_desktop->app), kReminderId, notification);
+    g_object_unref(notification);
+  });
+}
+
+void set_keep_running(bool keep) { g_keep_running.store(keep); }
+
+std::string user_config_dir() { return g_get_user_config_dir(); }
 
 std::string app_data_dir(const std::string& identifier) {
   gchar* path = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
@@ -330,6 +383,11 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
                      if (desktop->hooks.stopping) desktop->hooks.stopping();
                    }),
                    &desktop);
+  GSimpleAction* show_dashboard = g_simple_action_new("show-dashboard", nullptr);
+  g_signal_connect(show_dashboard, "activate", G_CALLBACK(on_show_dashboard), &desktop);
+  g_action_map_add_action(G_ACTION_MAP(desktop.app), G_ACTION(show_dashboard));
+  g_object_unref(show_dashboard);
+  g_desktop = &desktop;
   // A session logout or Ctrl+C ends the app like Quit does, so the exit hooks still run.
   const auto quit_on_signal = +[](gpointer app) -> gboolean {
     g_action_group_activate_action(G_ACTION_GROUP(app), "quit", nullptr);
@@ -341,6 +399,7 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   const int status = g_application_run(G_APPLICATION(desktop.app), 1, argv);
   g_source_remove(term_source);
   g_source_remove(int_source);
+  g_desktop = nullptr;
   // Answers that were handed to the main thread while the host stopped are finished here,
   // by this thread; nothing hands over any more.
   while (g_main_context_iteration(nullptr, FALSE)) {

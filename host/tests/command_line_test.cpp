@@ -37,6 +37,17 @@ TEST(CommandLine, ReadsTheOptionsEachBuildTakes) {
   }
 }
 
+TEST(CommandLine, StartsInTheBackgroundInEveryBuild) {
+  for (const bool test_build : {false, true}) {
+    const auto line = parse_command_line(std::vector<std::string>{"--background"}, test_build);
+    ASSERT_TRUE(line.has_value()) << line.error();
+    EXPECT_TRUE(line->background);
+    EXPECT_EQ(line->action, Action::run);
+  }
+  EXPECT_FALSE(parse_command_line(std::vector<std::string>{}, false)->background);
+  EXPECT_NE(help_text("Mirevo", false).find("--background"), std::string::npos);
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnowNamingTheArgument) {
   const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
       {{"--bogus"}, false},

@@ -7,6 +7,7 @@ import { App } from './App';
 import { currentUrl, startRouter } from './router';
 import { findRoute } from './routes';
 import { startSolveChecks } from '../../services/solveChecker';
+import { startReminders } from '../../services/reminders';
 
 applyLook();
 watchLook();
@@ -19,6 +20,7 @@ if (route) {
     hydrate(<App url={currentUrl()} page={module.default} />, document.body);
     startRouter();
     startSolveChecks();
+    startReminders();
     // Lets automation know that in-document moves now work.
     document.documentElement.dataset.ready = 'true';
   });

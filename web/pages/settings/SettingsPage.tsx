@@ -7,6 +7,7 @@ import { PageHeading } from '../shared/PageHeading';
 import { useFlash } from '../shared/useFlash';
 import { DataSection } from './DataSection';
 import { LeetCodeSection } from './LeetCodeSection';
+import { RemindersSection } from './RemindersSection';
 import './settings.css';
 
 export const SAVED_BUTTON_MS = 2000;
@@ -96,6 +97,7 @@ export default function SettingsPage() {
       </section>
       <LeetCodeSection />
       <DataSection />
+      <RemindersSection />
       <section class="glass settings-panel settings-about">
         <h2 class="settings-about-title">How the AI works</h2>
         {howTheAiWorks(inHost).map((line) => (

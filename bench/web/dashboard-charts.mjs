@@ -1,0 +1,106 @@
+// Dashboard charts under load: the time to build the forecast, the past-year calendar and the
+// coverage chart (tables and DOM, up to the commit; the page's own user-timing entry) and to
+// the painted frame after it, from a progress map holding 3,500 custom questions beside the
+// whole catalogue, each with a year of reviews.
+//   node bench/web/dashboard-charts.mjs [--dir web/dist-test] [--rounds 7]
+// Runs Debian's Chromium headless against the export served on 127.0.0.1. Prints figures; it
+// passes or fails nothing.
+import { resolve } from 'node:path';
+import { checkExportDir, defaultExportDir, launchChromium, serveExport } from '../lib/chromium.mjs';
+import { quantiles } from '../lib/stats.mjs';
+
+const CUSTOM_COUNT = 3500;
+const DAY = 86_400_000;
+
+function parseArgs(argv) {
+  const options = { dir: defaultExportDir, rounds: 7 };
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === '--dir' && argv[i + 1]) options.dir = resolve(argv[++i]);
+    else if (argv[i] === '--rounds' && argv[i + 1]) options.rounds = Number(argv[++i]);
+    else throw new Error(`unknown argument: ${argv[i]}`);
+  }
+  if (!Number.isInteger(options.rounds) || options.rounds < 1) throw new Error('--rounds takes a positive whole number');
+  checkExportDir(options.dir);
+  return options;
+}
+
+/** Records for the 149 catalogue ids (1..3000 holds them all) and the custom ids. */
+function progressMap(ids, now) {
+  const map = {};
+  ids.forEach((id, i) => {
+    const history = [];
+    for (let k = 0; k < 4; k++) {
+      history.push({ date: new Date(now - ((i * 7 + k * 53) % 365) * DAY).toISOString(), rating: 'Medium', nextInterval: 3 });
+    }
+    map[String(id)] = {
+      id,
+      status: i % 11 === 0 ? 'solved' : 'reviewing',
+      notes: '',
+      solvedAt: history[0].date,
+      nextReviewDate: new Date(now + ((i % 40) - 5) * DAY).toISOString(),
+      interval: 3,
+      reviewHistory: history,
+    };
+  });
+  return map;
+}
+
+async function scenario(browser, baseUrl, name, map, rounds) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.goto(`${baseUrl}/manifest.json`);
+  await page.evaluate((json) => {
+    localStorage.clear();
+    localStorage.setItem('lc-progress', json);
+  }, JSON.stringify(map));
+  // The frame that shows the charts: the task after the animation frame that follows them.
+  await page.addInitScript(() => {
+    window.__chartsPainted = new Promise((done) => {
+      new PerformanceObserver((list) => {
+        const entry = list.getEntriesByName('mirevo-dashboard-charts').at(-1);
+        if (!entry) return;
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => done({ build: entry.duration, painted: performance.now() - entry.startTime });
+          channel.port2.postMessage(null);
+        });
+      }).observe({ entryTypes: ['measure'] });
+    });
+  });
+  const build = [];
+  const painted = [];
+  for (let r = 0; r < rounds; r++) {
+    await page.goto(`${baseUrl}/leetcode/tracker/`);
+    const figures = await page.evaluate(() => window.__chartsPainted);
+    build.push(figures.build);
+    painted.push(figures.painted);
+  }
+  const cells = await page.locator('.dashboard-charts rect').count();
+  await page.close();
+  return { name, records: Object.keys(map).length, cells, build, painted };
+}
+
+const options = parseArgs(process.argv.slice(2));
+const { server, baseUrl } = await serveExport(options.dir);
+const browser = await launchChromium();
+try {
+  const now = Date.now();
+  const catalogueIds = Array.from({ length: 3000 }, (_, i) => i + 1);
+  const customIds = Array.from({ length: CUSTOM_COUNT }, (_, i) => 100_000 + i);
+  const results = [
+    await scenario(browser, baseUrl, 'catalogue ids', progressMap(catalogueIds.slice(0, 149), now), options.rounds),
+    await scenario(browser, baseUrl, `+${CUSTOM_COUNT} custom`, progressMap([...catalogueIds.slice(0, 149), ...customIds], now), options.rounds),
+  ];
+  console.log(`dashboard charts (forecast, past year, coverage) from the progress map (ms), ${options.rounds} loads`);
+  console.log('scenario         records  svg rects  build median   p95   painted median   p95');
+  for (const r of results) {
+    const b = quantiles(r.build);
+    const p = quantiles(r.painted);
+    console.log(
+      `${r.name.padEnd(15)}  ${String(r.records).padStart(7)}  ${String(r.cells).padStart(9)}` +
+        `  ${b.median.toFixed(1).padStart(12)}  ${b.p95.toFixed(1).padStart(5)}  ${p.median.toFixed(1).padStart(14)}  ${p.p95.toFixed(1).padStart(5)}`,
+    );
+  }
+} finally {
+  await browser.close();
+  server.close();
+}

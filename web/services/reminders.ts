@@ -1,0 +1,68 @@
+// Reminders in the host: once when the app starts with reviews due, then every day at the
+// chosen time, the pages tell the host how many reviews are due and the host shows the
+// desktop notification. In a plain browser nothing runs.
+import { hostPresent, invoke } from '../bridge';
+import { CATALOGUE, getAllProgress, readSettingsRecord } from '../tracker';
+import { dueToday } from '../pages/dashboard/dashboardLists';
+import { nextReminderAt, reminderSettings, type ReminderSettings } from './reminderSchedule';
+
+// Checked this often, so a machine that slept through the time still reminds on waking.
+const CHECK_MS = 15_000;
+// Survives reloads of the window's page but not a new start of the app.
+const STARTED_KEY = 'mirevo-reminded-at-start';
+const CHANGED_EVENT = 'mirevo-reminders-changed';
+
+/** The number the dashboard shows as due today. */
+async function dueCount(): Promise<number> {
+  return dueToday(CATALOGUE, await getAllProgress()).length;
+}
+
+async function remind(): Promise<void> {
+  const count = await dueCount();
+  if (count > 0) await invoke<null>('send_reminder', { count });
+}
+
+/** Tells the host what the settings ask of it; the login entry is kept by the host's files. */
+export async function applyReminderSettings(settings: ReminderSettings): Promise<void> {
+  await invoke<null>('set_background_mode', { enabled: settings.backgroundReminders });
+}
+
+/** Tells the running reminders that the choices changed. */
+export function remindersChanged(): void {
+  window.dispatchEvent(new Event(CHANGED_EVENT));
+}
+
+export function startReminders(): () => void {
+  if (!hostPresent()) return () => undefined;
+  let next: Date | null = null;
+  let stopped = false;
+
+  async function plan(): Promise<void> {
+    const settings = reminderSettings(await readSettingsRecord());
+    await applyReminderSettings(settings);
+    next = nextReminderAt(new Date(), settings.reminderTime);
+  }
+
+  function check(): void {
+    if (stopped || next === null || Date.now() < next.getTime()) return;
+    next = null;
+    void remind()
+      .catch(() => undefined)
+      .finally(() => void plan().catch(() => undefined));
+  }
+
+  const first = sessionStorage.getItem(STARTED_KEY) === null;
+  sessionStorage.setItem(STARTED_KEY, '1');
+  void plan()
+    .catch(() => undefined)
+    .then(() => (first ? remind() : undefined))
+    .catch(() => undefined);
+  const timer = window.setInterval(check, CHECK_MS);
+  const onChanged = () => void plan().catch(() => undefined);
+  window.addEventListener(CHANGED_EVENT, onChanged);
+  return () => {
+    stopped = true;
+    window.clearInterval(timer);
+    window.removeEventListener(CHANGED_EVENT, onChanged);
+  };
+}
