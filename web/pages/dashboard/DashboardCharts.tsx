@@ -3,7 +3,7 @@
 // map alone, named for assistive technology, with its figures also given as text.
 import { useLayoutEffect, useMemo } from 'preact/hooks';
 import { CATALOGUE, type ProgressMap } from '../../tracker';
-import { dayDate, dayIso } from './calendarDays';
+import { dayIso, dayLabel, weekdayInitial } from './calendarDays';
 import { categoryCoverage, type CategoryCoverage } from './categoryCoverage';
 import { dueForecast, type ForecastDay } from './dueForecast';
 import { reviewCalendar, type ReviewCalendar } from './reviewCalendar';
@@ -12,8 +12,6 @@ import './charts.css';
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
 function ForecastChart({ days }: { days: ForecastDay[] }) {
-  const short = new Intl.DateTimeFormat(undefined, { weekday: 'narrow' });
-  const long = new Intl.DateTimeFormat(undefined, { weekday: 'short', month: 'short', day: 'numeric' });
   const max = Math.max(1, ...days.map((d) => d.count));
   const barWidth = 18;
   const step = 24;
@@ -40,7 +38,7 @@ function ForecastChart({ days }: { days: ForecastDay[] }) {
                 </text>
               )}
               <text class={i === 0 ? 'chart-axis chart-axis-today' : 'chart-axis'} x={x + barWidth / 2} y={top + height + 12} text-anchor="middle">
-                {i === 0 ? '•' : short.format(dayDate(d.day))}
+                {i === 0 ? '•' : weekdayInitial(d.day)}
               </text>
             </g>
           );
@@ -49,7 +47,7 @@ function ForecastChart({ days }: { days: ForecastDay[] }) {
       <p id="chart-forecast-summary" class="dashboard-chart-note">
         {total === 0
           ? 'No reviews due in the next 14 days.'
-          : `${plural(total, 'review', 'reviews')} due in the next 14 days${busy.length ? `; busiest ${busy.map((d) => long.format(dayDate(d.day))).join(', ')}` : ''}.`}
+          : `${plural(total, 'review', 'reviews')} due in the next 14 days${busy.length ? `; busiest ${busy.map((d) => dayLabel(d.day)).join(', ')}` : ''}.`}
       </p>
       <table class="visually-hidden">
         <caption>Reviews due per day</caption>
@@ -62,7 +60,7 @@ function ForecastChart({ days }: { days: ForecastDay[] }) {
         <tbody>
           {days.map((d, i) => (
             <tr key={d.day}>
-              <th scope="row">{i === 0 ? `Today (${long.format(dayDate(d.day))}), overdue included` : long.format(dayDate(d.day))}</th>
+              <th scope="row">{i === 0 ? `Today (${dayLabel(d.day)}), overdue included` : dayLabel(d.day)}</th>
               <td>{d.count}</td>
             </tr>
           ))}
@@ -73,7 +71,6 @@ function ForecastChart({ days }: { days: ForecastDay[] }) {
 }
 
 function CalendarChart({ calendar }: { calendar: ReviewCalendar }) {
-  const long = new Intl.DateTimeFormat(undefined, { weekday: 'short', year: 'numeric', month: 'short', day: 'numeric' });
   const cell = 10;
   const gap = 2;
   const step = cell + gap;
@@ -81,7 +78,7 @@ function CalendarChart({ calendar }: { calendar: ReviewCalendar }) {
     calendar.total === 0
       ? 'No reviews in the past year.'
       : `${plural(calendar.total, 'review', 'reviews')} on ${plural(calendar.activeDays, 'day', 'days')} in the past year` +
-        (calendar.busiest ? `; the most, ${calendar.busiest.count}, on ${long.format(dayDate(calendar.busiest.day))}.` : '.');
+        (calendar.busiest ? `; the most, ${calendar.busiest.count}, on ${dayLabel(calendar.busiest.day, true)}.` : '.');
   return (
     <figure class="glass dashboard-chart" aria-labelledby="chart-calendar-title">
       <div class="dashboard-chart-head">

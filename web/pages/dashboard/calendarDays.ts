@@ -7,11 +7,28 @@ export function dayNumber(date: Date): number {
   return Math.round(Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / DAY_MS);
 }
 
+// Local-time conversions dominate when thousands of timestamps are read, so the zone's offset
+// is looked up once per quarter hour of UTC time (clock changes fall on such boundaries).
+const QUARTER_MS = 900_000;
+const offsets = new Map<number, number>();
+
+function offsetMinutes(ms: number): number {
+  const key = Math.floor(ms / QUARTER_MS);
+  let offset = offsets.get(key);
+  if (offset === undefined) {
+    if (offsets.size > 100_000) offsets.clear();
+    offset = new Date(key * QUARTER_MS).getTimezoneOffset();
+    offsets.set(key, offset);
+  }
+  return offset;
+}
+
 /** The local calendar day of a stored timestamp, or null when it does not parse. */
 export function timestampDay(timestamp: unknown): number | null {
   if (typeof timestamp !== 'string' || timestamp === '') return null;
   const ms = Date.parse(timestamp);
-  return Number.isNaN(ms) ? null : dayNumber(new Date(ms));
+  if (Number.isNaN(ms)) return null;
+  return Math.floor((ms - offsetMinutes(ms) * 60_000) / DAY_MS);
 }
 
 /** Local noon of a day number: a time every local day has, whatever its clock changes. */
@@ -28,4 +45,21 @@ export function weekday(day: number): number {
 /** The day as YYYY-MM-DD, for keys and machine-readable dates. */
 export function dayIso(day: number): string {
   return new Date(day * DAY_MS).toISOString().slice(0, 10);
+}
+
+const WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+// The pages are English throughout; these labels also spare the first chart the locale
+// data's start-up cost.
+/** "Wed, Dec 16" for a day number; with the year, "Wed, Dec 16, 2026". */
+export function dayLabel(day: number, withYear = false): string {
+  const date = new Date(day * DAY_MS);
+  const text = `${WEEKDAYS[date.getUTCDay()]}, ${MONTHS[date.getUTCMonth()]} ${date.getUTCDate()}`;
+  return withYear ? `${text}, ${date.getUTCFullYear()}` : text;
+}
+
+/** The weekday's initial. */
+export function weekdayInitial(day: number): string {
+  return WEEKDAYS[weekday(day)]!.charAt(0);
 }

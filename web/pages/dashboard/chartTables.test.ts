@@ -9,7 +9,7 @@ afterAll(() => {
   else process.env.TZ = previousZone;
 });
 
-const { dayDate, dayIso, dayNumber } = await import('./calendarDays');
+const { dayDate, dayIso, dayLabel, dayNumber, timestampDay, weekdayInitial } = await import('./calendarDays');
 const { BUSY_DAY_MIN, dueForecast } = await import('./dueForecast');
 const { reviewCalendar } = await import('./reviewCalendar');
 const { categoryCoverage } = await import('./categoryCoverage');
@@ -43,6 +43,30 @@ describe('calendar days', () => {
     expect(dayNumber(after) - dayNumber(before)).toBe(1);
     expect(dayIso(dayNumber(after))).toBe(`2025-${String(after.getMonth() + 1).padStart(2, '0')}-${after.getDate()}`);
     expect(dayDate(dayNumber(after)).getDate()).toBe(after.getDate());
+  });
+});
+
+describe('timestamps to local days', () => {
+  it.each([
+    ['just before local midnight in winter', '2025-01-14T22:59:59.999Z', new Date(2025, 0, 14)],
+    ['local midnight in winter', '2025-01-14T23:00:00.000Z', new Date(2025, 0, 15)],
+    ['just before local midnight in summer', '2025-07-14T21:59:59.999Z', new Date(2025, 6, 14)],
+    ['local midnight in summer', '2025-07-14T22:00:00.000Z', new Date(2025, 6, 15)],
+    ['the hour the clocks skip', '2025-03-30T01:30:00.000Z', new Date(2025, 2, 30)],
+    ['the hour that comes twice', '2025-10-26T00:30:00.000Z', new Date(2025, 9, 26)],
+    ['far in the past', '1970-01-01T00:00:00.000Z', new Date(1970, 0, 1)],
+    ['far in the future', '9999-12-31T22:00:00.000Z', new Date(9999, 11, 31)],
+  ])('%s', (_name, timestamp, local) => {
+    expect(timestampDay(timestamp)).toBe(dayNumber(local));
+  });
+
+  it.each([null, undefined, '', 'soon', 42])('%o is no day', (value) => {
+    expect(timestampDay(value)).toBeNull();
+  });
+
+  it('labels days in English', () => {
+    const day = dayNumber(new Date(2026, 11, 16));
+    expect([dayLabel(day), dayLabel(day, true), weekdayInitial(day)]).toEqual(['Wed, Dec 16', 'Wed, Dec 16, 2026', 'W']);
   });
 });
 
