@@ -155,3 +155,40 @@ test('a search the web view may not make goes once through the host proxy, and a
     await closeHost(again);
   }
 });
+
+test("the search's host fallback: a redirect out of the scope and a body cut off fail the search, and the next one works", async () => {
+  writeFileSync(storeFile, '{}');
+  const host = await HostSession.start();
+  const field = 'input[aria-label="Search LeetCode problems"]';
+  const failed = 'Search failed. Try again.';
+  const setField = (text) =>
+    host.execute(`
+      const el = document.querySelector(${JSON.stringify(field)});
+      el.value = ${JSON.stringify(text)};
+      el.dispatchEvent(new Event('input', { bubbles: true }));`);
+  try {
+    await goTo(host, '/leetcode/tracker/add/');
+    await host.waitFor(() => host.execute(`return !!document.querySelector(${JSON.stringify(field)});`), 'the search field');
+    for (const [behaviour, query] of [
+      [{ mode: 'redirect', location: 'http://127.0.0.1:9/problems?limit=20&search=x', cors: false }, 'redirected'],
+      [{ mode: 'cut', cors: false }, 'cut off'],
+    ]) {
+      search.behave(behaviour);
+      await setField(query);
+      // This search's own failure: both of its requests made, nothing running, the text shown.
+      await host.waitFor(async () => {
+        const asked = search.requests.filter((r) => r.search === query).length;
+        const text = await host.execute('return document.body.innerText;');
+        return asked === 2 && !text.includes('Searching...') && text.includes(failed);
+      }, `the failure of the ${query} search`);
+      const last = search.requests.filter((r) => r.search === query).at(-1);
+      assert.equal(last.origin, 'mirevo://localhost', 'the second request came through the host');
+    }
+    search.behave({ mode: 'ok', cors: false });
+    await setField('palindrome');
+    await waitForText(host, 'Palindrome Number');
+    assert.equal(await host.execute(`return document.body.innerText.includes(${JSON.stringify(failed)});`), false);
+  } finally {
+    await closeHost(host);
+  }
+});

@@ -1,10 +1,12 @@
 // Types of search-service.mjs.
 
 export interface ServiceBehaviour {
-  mode?: 'ok' | 'fail' | 'hang' | 'html' | 'body' | 'held';
+  mode?: 'ok' | 'fail' | 'hang' | 'html' | 'body' | 'held' | 'redirect' | 'cut';
   cors?: boolean;
   /** The answer's text in "body" mode. */
   body?: string;
+  /** The Location of the answer in "redirect" mode. */
+  location?: string;
 }
 
 export interface SeenRequest {

@@ -50,7 +50,7 @@ const DEFAULT_BEHAVIOUR = { mode: 'ok', cors: true };
 
 /**
  * mode: "ok" | "fail" (500) | "hang" (never answers) | "html" (200 with an HTML page) |
- * "body" (200 with `body` as a JSON answer) | "held" (answered on `release`, as the behaviour
+ * "body" (200 with `body` as a JSON answer) | "redirect" (302 to `location`) | "cut" (a body cut off) | "held" (answered on `release`, as the behaviour
  * given there says); cors: whether answers allow every origin.
  */
 export async function startSearchService({ port = 18431, host = '127.0.0.1' } = {}) {
@@ -72,6 +72,15 @@ export async function startSearchService({ port = 18431, host = '127.0.0.1' } = 
         return;
       case 'html':
         res.writeHead(200, { ...cors, 'content-type': 'text/html' }).end('<html><body>Service waking up</body></html>');
+        return;
+      case 'redirect':
+        res.writeHead(302, { ...cors, location: behaviour.location }).end();
+        return;
+      case 'cut':
+        // Promises more than it sends, then drops the connection mid-body.
+        res.writeHead(200, { ...cors, 'content-type': 'application/json', 'content-length': '5000' });
+        res.write('{"problemsetQuestionList":[');
+        setTimeout(() => res.destroy(), 50);
         return;
       case 'body':
         res.writeHead(200, { ...cors, 'content-type': 'application/json' }).end(behaviour.body);
