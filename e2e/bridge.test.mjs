@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { HostSession } from './lib/webdriver.mjs';
+import { reload } from './lib/page.mjs';
+import { HostSession, PageScriptError } from './lib/webdriver.mjs';
 
 let host;
 before(async () => {
@@ -64,8 +65,18 @@ test('argument errors, resource ids and event names fail with their texts', asyn
   ]);
 });
 
-test('events reach listeners with event, payload and id; unlisten stops them', async () => {
+// Waits in the page until `check` holds; events arrive by script the host runs, so a test
+// waits for what it expects instead of a fixed time.
+const untilInPage = `const until = async (check, what) => {
+  for (let i = 0; !check(); i++) {
+    if (i > 400) throw new Error('never happened: ' + what);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+};`;
+
+test('events reach listeners with event, payload and id', async () => {
   const seen = await host.execute(`
+    ${untilInPage}
     const got = [];
     const bridge = window.__MIREVO__;
     const handler = bridge.transformCallback((data) => got.push(data));
@@ -74,16 +85,37 @@ test('events reach listeners with event, payload and id; unlisten stops them', a
     await bridge.invoke('plugin:event|listen', { event: 'test:ping', target: { kind: 'AnyLabel', label: 'other' }, handler: labelled });
     await bridge.invoke('plugin:event|emit', { event: 'test:ping', payload: { n: 1, text: 'é "quoted" \\u2028' } });
     await bridge.invoke('plugin:event|emit_to', { target: { kind: 'AnyLabel', label: 'other' }, event: 'test:ping', payload: 2 });
-    await new Promise((r) => setTimeout(r, 300));
-    window.__MIREVO_EVENTS__.unregisterListener('test:ping', eventId);
-    await bridge.invoke('plugin:event|unlisten', { event: 'test:ping', eventId });
-    await bridge.invoke('plugin:event|emit', { event: 'test:ping', payload: 3 });
-    await new Promise((r) => setTimeout(r, 300));
+    await until(() => got.some((d) => d.labelled === 2), 'the targeted event');
     return { eventId, got };`);
   assert.equal(typeof seen.eventId, 'number');
   assert.deepEqual(seen.got[0], { event: 'test:ping', payload: { n: 1, text: 'é "quoted" \u2028' }, id: seen.eventId });
-  assert.ok(!seen.got.some((d) => d.payload === 3 && d.id === seen.eventId), 'no delivery after unlisten');
   assert.ok(seen.got.some((d) => d.labelled === 2), 'the labelled listener got the targeted event');
+});
+
+test("the host's unlisten stops deliveries to a listener the page still holds", async () => {
+  const got = await host.execute(`
+    ${untilInPage}
+    const got = [];
+    const bridge = window.__MIREVO__;
+    const listen = (event, tag) => bridge.invoke('plugin:event|listen', {
+      event, target: { kind: 'Any' }, handler: bridge.transformCallback((d) => got.push([tag, d.payload])),
+    });
+    const gone = await listen('test:unlisten', 'gone');
+    await listen('test:unlisten', 'kept');
+    await listen('test:sentinel', 'sentinel');
+    await bridge.invoke('plugin:event|emit', { event: 'test:unlisten', payload: 1 });
+    await until(() => got.length === 2, 'the first event at both listeners');
+    // Only the host is told; the page's own record of the listener stays.
+    await bridge.invoke('plugin:event|unlisten', { event: 'test:unlisten', eventId: gone });
+    await bridge.invoke('plugin:event|emit', { event: 'test:unlisten', payload: 2 });
+    // Events arrive in the order they were sent: once this one is here, the one before is too.
+    await bridge.invoke('plugin:event|emit', { event: 'test:sentinel', payload: 'after' });
+    await until(() => got.some(([tag]) => tag === 'sentinel'), 'the sentinel');
+    return got;`);
+  assert.deepEqual(
+    got.map(([tag, payload]) => `${tag}:${payload}`).sort(),
+    ['gone:1', 'kept:1', 'kept:2', 'sentinel:after'],
+  );
 });
 
 test('back-to-back calls settle independently; a call without the secret gets no answer', async () => {
@@ -110,6 +142,7 @@ test('back-to-back calls settle independently; a call without the secret gets no
 
 test('store commands through the page: values read back, a reload keeps the id, changes arrive as events', async () => {
   const first = await host.execute(`
+    ${untilInPage}
     const bridge = window.__MIREVO__;
     const rid = await bridge.invoke('plugin:store|load', { path: 'bridge-e2e.json' });
     const got = [];
@@ -118,7 +151,7 @@ test('store commands through the page: values read back, a reload keeps the id, 
     await bridge.invoke('plugin:store|set', { rid, key: 'k', value: { b: 1, a: [1, 'two'] } });
     const value = await bridge.invoke('plugin:store|get', { rid, key: 'k' });
     await bridge.invoke('plugin:store|save', { rid });
-    await new Promise((r) => setTimeout(r, 300));
+    await until(() => got.length > 0, 'the change event');
     const blob = await bridge.invoke('plugin:store|get', new Blob(['raw'])).catch((e) => e);
     return { rid, value, event: got[0] && Object.keys(got[0].payload), key: got[0] && got[0].payload.key, blob };`);
   assert.deepEqual(first.value, [{ a: [1, 'two'], b: 1 }, true]);
@@ -126,8 +159,7 @@ test('store commands through the page: values read back, a reload keeps the id, 
   assert.equal(first.key, 'k');
   assert.equal(first.blob, 'invalid args `rid` for command `plugin:store|get`: missing required key rid');
 
-  await host.execute('location.reload();');
-  await host.waitFor(() => host.execute('return document.readyState === "complete" && !!window.__MIREVO__;'), 'the reload');
+  await reload(host);
   const second = await host.execute(`
     const bridge = window.__MIREVO__;
     const rid = await bridge.invoke('plugin:store|get_store', { path: 'bridge-e2e.json' });
@@ -143,4 +175,16 @@ test('the AI key commands set, read and delete the key', async () => {
     await bridge.invoke('set_ai_key', { key: '' });
     return { read, after: await bridge.invoke('get_ai_key') };`);
   assert.deepEqual(seen, { read: 'AIza-bridge-test', after: '' });
+});
+
+test('the harness: a script that throws rejects, and a wait counts a throwing check as false', async () => {
+  await assert.rejects(host.execute('throw new Error("thrown in the page");'), (e) => e instanceof PageScriptError && e.message === 'thrown in the page');
+  await assert.rejects(host.execute('return Promise.reject("rejected");'), PageScriptError);
+  assert.equal(await host.execute('return false;'), false);
+  let calls = 0;
+  const value = await host.waitFor(async () => {
+    calls++;
+    return host.execute(`if (${calls} < 3) throw new Error('not yet'); return 'ready';`);
+  }, 'the third try');
+  assert.deepEqual([value, calls], ['ready', 3]);
 });

@@ -33,3 +33,14 @@ export async function goTo(host, path) {
   await host.waitFor(async () => (await host.url()).endsWith(path), `the route ${path}`);
   await waitForReady(host, 'the new page');
 }
+
+// Reloads the page and waits for the new document: a mark set on the old window is gone from
+// the new one, so the old document can never pass for the reloaded one.
+export async function reload(host) {
+  const mark = `reload-${Date.now()}-${Math.random()}`;
+  await host.execute(`window.__reloadMark = ${JSON.stringify(mark)}; setTimeout(() => location.reload(), 0);`);
+  await host.waitFor(
+    () => host.execute(`return window.__reloadMark !== ${JSON.stringify(mark)} && document.readyState === 'complete';`),
+    'the reloaded page',
+  );
+}

@@ -21,6 +21,9 @@ export async function freePort() {
 
 export class WebDriverError extends Error {}
 
+/** A script run in the page threw or rejected; the message is the page's own. */
+export class PageScriptError extends Error {}
+
 function hostChildOf(driverPid) {
   const out = execFileSync('ps', ['-o', 'pid=,args=', '--ppid', String(driverPid)], { encoding: 'utf8' });
   const line = out.split('\n').find((l) => l.includes(hostBinary));
@@ -101,13 +104,19 @@ export class HostSession {
   navigate(url) { return this.cmd('POST', '/url', { url }); }
   closeWindow() { return this.cmd('DELETE', '/window'); }
 
-  // Runs an async function body in the page; `args` arrive as `arguments`.
-  execute(script, args = []) {
-    return this.cmd('POST', '/execute/async', {
+  // Runs an async function body in the page; `args` arrive as `arguments`. What the body
+  // returns is the answer; what it throws rejects with a PageScriptError, so a wait whose
+  // check throws (say while the document is being replaced) counts it as not yet true.
+  async execute(script, args = []) {
+    const outcome = await this.cmd('POST', '/execute/async', {
       script: `const done = arguments[arguments.length - 1];
-        Promise.resolve().then(async () => { ${script} }).then(done, (e) => done({ __error: String(e && e.message || e) }));`,
+        Promise.resolve().then(async () => { ${script} }).then(
+          (value) => done({ value }),
+          (e) => done({ thrown: String((e && e.message) || e) }));`,
       args,
     });
+    if (outcome !== null && typeof outcome === 'object' && 'thrown' in outcome) throw new PageScriptError(outcome.thrown);
+    return outcome?.value;
   }
 
   async find(css) {
@@ -125,7 +134,8 @@ export class HostSession {
     return this.cmd('POST', `/element/${id}/value`, { text });
   }
 
-  // Polls `check` until it returns a truthy value or the time is up.
+  // Polls `check` until it returns a truthy value or the time is up. A check that throws is
+  // a check that is false; its error is reported if the time runs out.
   async waitFor(check, what, ms = 20000) {
     const until = Date.now() + ms;
     let last;
