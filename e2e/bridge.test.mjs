@@ -157,7 +157,7 @@ test('store commands through the page: values read back, a reload keeps the id, 
   assert.deepEqual(first.value, [{ a: [1, 'two'], b: 1 }, true]);
   assert.deepEqual(first.event, ['path', 'resourceId', 'key', 'value', 'exists']);
   assert.equal(first.key, 'k');
-  assert.equal(first.blob, 'invalid args `rid` for command `plugin:store|get`: missing required key rid');
+  assert.equal(first.blob, 'invalid args `rid` for command `plugin:store|get`: the arguments are raw bytes, expected a JSON object');
 
   await reload(host);
   const second = await host.execute(`
