@@ -154,3 +154,26 @@ test('the system turning reduced motion on stops the sky in a page already open'
   await expect(page.locator('html')).toHaveAttribute('data-motion', 'reduced');
   expect(await requestsDuring(page, 2000)).toBe(0);
 });
+
+test('Settings "Motion": choosing "Reduced" stills the page at once, is kept in the settings record and holds from the first paint of the next route', async ({ page }) => {
+  await seedStorage(page, { 'lc-settings': { geminiApiKey: 'AIza-kept' } });
+  await open(page, '/leetcode/tracker/settings/');
+  const group = page.getByRole('radiogroup', { name: 'Motion' });
+  await expect(group.getByRole('radio', { name: 'Full' })).toHaveAttribute('aria-checked', 'true');
+  await expect(page.getByText('Following your system setting until you choose.')).toBeVisible();
+  await group.getByRole('radio', { name: 'Reduced' }).click();
+  await expect(group.getByRole('radio', { name: 'Reduced' })).toHaveAttribute('aria-checked', 'true');
+  await expect(page.locator('html')).toHaveAttribute('data-motion', 'reduced');
+  expect(await requestsDuring(page, 2000)).toBe(0);
+  await expect
+    .poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('lc-settings') ?? 'null')))
+    .toEqual({ geminiApiKey: 'AIza-kept', motion: 'reduced' });
+  // A fresh load: the root carries the choice before any script of the page has run.
+  const first = await page.evaluate(async () => {
+    const html = await (await fetch('/leetcode/tracker/')).text();
+    return html.indexOf('mirevo-look') < html.indexOf('<body');
+  });
+  expect(first).toBe(true);
+  await page.goto('/leetcode/tracker/questions/');
+  await expect(page.locator('html')).toHaveAttribute('data-motion', 'reduced');
+});

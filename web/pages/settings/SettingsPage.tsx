@@ -8,6 +8,7 @@ import { useFlash } from '../shared/useFlash';
 import { DataSection } from './DataSection';
 import { LeetCodeSection } from './LeetCodeSection';
 import { RemindersSection } from './RemindersSection';
+import { MotionSection } from './MotionSection';
 import './settings.css';
 
 export const SAVED_BUTTON_MS = 2000;
@@ -98,6 +99,7 @@ export default function SettingsPage() {
       <LeetCodeSection />
       <DataSection />
       <RemindersSection />
+      <MotionSection />
       <section class="glass settings-panel settings-about">
         <h2 class="settings-about-title">How the AI works</h2>
         {howTheAiWorks(inHost).map((line) => (
