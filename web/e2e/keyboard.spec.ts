@@ -51,8 +51,11 @@ test('a key opens each navigation page, inside the same document', async ({ page
     ['s', '/leetcode/tracker/settings/', 'Settings'],
     ['d', '/leetcode/tracker/', 'Dashboard'],
   ] as const) {
-    // The add page focuses its search field; Escape leaves it.
-    if (key === 's') await page.keyboard.press('Escape');
+    // The add page focuses its search field once it shows; Escape leaves it.
+    if (key === 's') {
+      await expect(page.locator('[data-shortcut="filter"]')).toBeFocused();
+      await page.keyboard.press('Escape');
+    }
     await page.keyboard.press(key);
     await expect(page).toHaveURL(new RegExp(`${path.replace(/\//g, '\\/')}$`));
     await expect(page.getByRole('heading', { level: 1, name: heading })).toBeVisible();
