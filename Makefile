@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-test package run test test-crash-soak bench clean
+.PHONY: deps build build-test build-sanitize build-fuzz package run test test-crash-soak test-sanitize fuzz bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -19,18 +19,35 @@ build-test: deps
 package: build
 	cd build && cpack -G DEB
 
+# The host with AddressSanitizer and UndefinedBehaviorSanitizer: only the binary and the unit tests.
+build-sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVO_TEST_BUILD=ON -DMIREVO_BUILD_TESTS=ON -DMIREVO_SANITIZE=ON >/dev/null
+	cmake --build build-sanitize -j $(JOBS) --target mirevo mirevo_tests
+
+# The libFuzzer targets (clang), without the web export or the toolkit side of the host.
+build-fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVO_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+
 run: build
 	./build/mirevo
 
-test: build build-test package
+test: build build-test package build-fuzz
 	@bash scripts/test
 
 # The crash-consistency suite with ten times the kills of the CI run (500 kills, 10,000 saves).
 test-crash-soak: build-test
 	flock /tmp/mirevo-test.lock env MIREVO_CRASH_KILLS=500 scripts/with-session node --test e2e/crash_consistency.test.mjs
 
+test-sanitize: build-sanitize
+	@bash scripts/test-sanitize
+
+# FUZZ_SECONDS per target (default 60); FUZZ_TARGETS to pick some.
+fuzz: build-fuzz
+	@bash scripts/fuzz
+
 bench: build build-test
 	@bash bench/run
 
 clean:
-	rm -rf build build-test web/dist web/dist-test
+	rm -rf build build-test build-sanitize build-fuzz web/dist web/dist-test

@@ -3,9 +3,13 @@ import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const hostBinary = fileURLToPath(new URL('../../build-test/mirevo', import.meta.url));
+// MIREVO_HOST_BINARY runs the suite against another build of the host (the sanitizer build).
+export const hostBinary = process.env.MIREVO_HOST_BINARY
+  ? resolve(process.env.MIREVO_HOST_BINARY)
+  : fileURLToPath(new URL('../../build-test/mirevo', import.meta.url));
 export const appOrigin = 'mirevo://localhost';
 
 export async function freePort() {
