@@ -19,14 +19,18 @@ build-test: deps
 package: build
 	cd build && cpack -G DEB
 
+# Instrumented builds compile with -O1 and line tables only: reports still name file and
+# line, and the build stays short.
+SANITIZE_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+
 # The host with AddressSanitizer and UndefinedBehaviorSanitizer: only the binary and the unit tests.
 build-sanitize: deps
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVO_TEST_BUILD=ON -DMIREVO_BUILD_TESTS=ON -DMIREVO_SANITIZE=ON >/dev/null
+	cmake -S . -B build-sanitize $(SANITIZE_FLAGS) -DMIREVO_TEST_BUILD=ON -DMIREVO_BUILD_TESTS=ON -DMIREVO_SANITIZE=ON >/dev/null
 	cmake --build build-sanitize -j $(JOBS) --target mirevo mirevo_tests
 
 # The libFuzzer targets (clang), without the web export or the toolkit side of the host.
 build-fuzz: deps
-	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVO_FUZZ=ON >/dev/null
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-19 $(SANITIZE_FLAGS) -DMIREVO_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 
 run: build
