@@ -16,6 +16,7 @@ using Json = nlohmann::json;
 constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
 
 constexpr std::string_view kBlanks = " \t";
+constexpr std::int64_t kLastFileDate = 253402300799;  // 9999-12-31T23:59:59Z, the file's last date
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> fields;
@@ -63,6 +64,8 @@ std::optional<FileCookie> read_entry(const Json& entry, std::int64_t now) {
   if (!domain->is_object() || domain->size() != 1) return std::nullopt;
   if (auto host = domain->find("HostOnly"); host != domain->end() && host->is_string()) {
     cookie.domain = ascii_lower(host->get<std::string>());
+    // curl's line form reads a leading "." as a domain cookie: no host starts with one.
+    if (cookie.domain.starts_with('.')) return std::nullopt;
   } else if (auto suffix = domain->find("Suffix"); suffix != domain->end() && suffix->is_string()) {
     cookie.domain = ascii_lower(suffix->get<std::string>());
     if (cookie.domain.starts_with('.')) cookie.domain.erase(0, 1);
@@ -77,7 +80,9 @@ std::optional<FileCookie> read_entry(const Json& entry, std::int64_t now) {
   if (at == expires->end() || !at->is_string()) return std::nullopt;
   const auto seconds = parse_rfc3339(at->get<std::string>());
   if (!seconds || *seconds <= now) return std::nullopt;
-  cookie.expires = *seconds;
+  // An offset can reach past the last date the file holds; read it as that date, as it
+  // would be written back.
+  cookie.expires = std::min(*seconds, kLastFileDate);
 
   if (cookie.domain.empty() || !cookie.path.starts_with('/') || !fits_a_line(cookie.domain) ||
       !fits_a_line(cookie.path) || !fits_a_line(cookie.name) || !fits_a_line(cookie.value)) {
@@ -200,8 +205,7 @@ std::string write_cookie_file(const std::vector<FileCookie>& cookies) {
 
 std::string format_rfc3339(std::int64_t seconds) {
   using namespace std::chrono;
-  constexpr std::int64_t kLast = 253402300799;  // 9999-12-31T23:59:59Z
-  const sys_seconds at{std::chrono::seconds(std::clamp<std::int64_t>(seconds, 0, kLast))};
+  const sys_seconds at{std::chrono::seconds(std::clamp<std::int64_t>(seconds, 0, kLastFileDate))};
   const auto day = floor<days>(at);
   const year_month_day date{day};
   const hh_mm_ss time{at - day};
