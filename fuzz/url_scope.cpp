@@ -22,6 +22,17 @@ std::string authority_of(std::string_view text) {
   return mirevo::http::ascii_lower(text.substr(0, text.find_first_of("/?#")));
 }
 
+// The service host, with no port, an empty one, or 443 written any way a browser reads it.
+bool is_service_authority(std::string_view authority) {
+  if (!authority.starts_with(kServiceHost)) return false;
+  std::string_view port = authority.substr(kServiceHost.size());
+  if (port.empty()) return true;
+  if (!port.starts_with(':')) return false;
+  port.remove_prefix(1);
+  while (port.starts_with('0')) port.remove_prefix(1);
+  return port.empty() ? authority.size() == kServiceHost.size() + 1 : port == "443";
+}
+
 // Whatever the scope lets through must be the one host, by https, on the default port.
 void check_service_url(const UrlScope& scope, const mirevo::http::RequestUrl& url) {
   if (!scope.allows(url.components)) return;
@@ -31,8 +42,7 @@ void check_service_url(const UrlScope& scope, const mirevo::http::RequestUrl& ur
   // The text libcurl writes out reads back to the same host.
   const auto again = mirevo::http::parse_request_url(url.text);
   FUZZ_CHECK(again && scope.allows(again->components));
-  const std::string authority = authority_of(url.text);
-  FUZZ_CHECK(authority == kServiceHost || authority == std::string(kServiceHost) + ":443");
+  FUZZ_CHECK(is_service_authority(authority_of(url.text)));
 }
 
 void service_scope(std::string_view input) {
@@ -40,11 +50,8 @@ void service_scope(std::string_view input) {
   static const auto base = mirevo::http::parse_request_url("https://alfa-leetcode-api.onrender.com/problems?x=1");
   if (const auto url = mirevo::http::parse_request_url(input)) {
     check_service_url(scope, *url);
-    const std::string authority = authority_of(input);
-    if (scope.allows(url->components)) {
-      FUZZ_CHECK(authority == kServiceHost || authority == std::string(kServiceHost) + ":443" ||
-                 authority == std::string(kServiceHost) + ":");
-    }
+    // What a reader of the text takes for its host is the host asked.
+    if (scope.allows(url->components)) FUZZ_CHECK(is_service_authority(authority_of(input)));
   }
   if (const auto url = mirevo::http::resolve_redirect(*base, input)) check_service_url(scope, *url);
 }
