@@ -47,8 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parts = mirevo::fuzz::fields(mirevo::fuzz::as_text(data, size), 3);
   mirevo::bridge::IpcTransport::Checked checked{std::string(parts[0]), "mirevo://localhost"};
   const mirevo::Headers headers{{"Content-Type", "application/json"}};
-  const mirevo::bridge::Call call =
+  const auto made =
       mirevo::bridge::IpcTransport::make_call(std::move(checked), headers, std::string(parts[2]), "main", "main");
+  if (!made) {
+    FUZZ_CHECK(!made.error().empty());
+    return 0;
+  }
+  const mirevo::bridge::Call& call = *made;
   const std::string name(parts[1]);
   read_as<bool>(call, name);
   read_as<std::string>(call, name);

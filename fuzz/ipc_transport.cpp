@@ -43,11 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(parts[0] == "POST");
   FUZZ_CHECK(checked->origin == kOrigin);
 
-  const mirevo::bridge::Call call = IpcTransport::make_call(*std::move(checked), headers, std::string(parts[4]), "main", "main");
+  const auto made = IpcTransport::make_call(*std::move(checked), headers, std::string(parts[4]), "main", "main");
+  if (!made) {
+    // A body that cannot be arguments is answered with a text the bridge script can parse.
+    const mirevo::Answer error = transport.answer(std::unexpected(Json(made.error())));
+    FUZZ_CHECK(!made.error().empty() && error.status == 400 && Json::accept(error.body));
+    return 0;
+  }
+  const mirevo::bridge::Call& call = *made;
   FUZZ_CHECK(call.caller.origin == kOrigin);
   if (const auto* args = std::get_if<Json>(&call.args)) {
-    // Nesting past the limit reads as no arguments.
-    FUZZ_CHECK(depth(*args) <= 257);
+    // Nesting past the limit is refused.
+    FUZZ_CHECK(depth(*args) <= mirevo::bridge::kMaxArgumentDepth + 1);
     // Any arguments echoed back make an answer the bridge script can parse.
     const mirevo::Answer answer = transport.answer(mirevo::bridge::CommandResult(*args));
     FUZZ_CHECK(answer.status == 200 && Json::accept(answer.body));
