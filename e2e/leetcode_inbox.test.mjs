@@ -106,6 +106,10 @@ test('a check finds solves, a rating records one, a dismissal and a restart keep
     assert.equal(graphql.requests.length, 1, 'no check sooner than 5 minutes after the last');
 
     await goTo(host, '/leetcode/tracker/settings/');
+    await host.waitFor(
+      () => host.execute(`return document.querySelector('input[aria-label="LeetCode username"]').value === 'ada' && !document.querySelector('.settings-leetcode-check').disabled;`),
+      'the stored name in the field',
+    );
     await clickText(host, 'button', 'Check now');
     await host.waitFor(async () => graphql.requests.length === 2, 'the check asked for');
     await waitForText(host, '1 waiting on the dashboard');

@@ -27,6 +27,8 @@ export function LeetCodeSection() {
   const [name, setName] = useState('');
   const [inbox, setInbox] = useState<InboxState | null>(null);
   const [checking, setChecking] = useState(false);
+  // Until the stored name is in the field, "Check now" would save an empty one over it.
+  const [loaded, setLoaded] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
   const typed = useRef(false);
   // Known only once the page runs: the first paint is built without the host.
@@ -44,6 +46,7 @@ export function LeetCodeSection() {
         if (!alive) return;
         if (!typed.current) setName(stored);
         setInbox(state);
+        setLoaded(true);
       },
       () => undefined,
     );
@@ -56,7 +59,7 @@ export function LeetCodeSection() {
   async function check() {
     const invalid = usernameProblem(name);
     setProblem(invalid);
-    if (invalid !== null || checking) return;
+    if (invalid !== null || checking || !loaded) return;
     setChecking(true);
     try {
       if (name.trim() !== (await leetCodeUsername())) await setLeetCodeUsername(name);
@@ -97,7 +100,7 @@ export function LeetCodeSection() {
                 if (event.key === 'Enter') void check();
               }}
             />
-            <button type="button" class="settings-leetcode-check" disabled={checking} onClick={() => void check()}>
+            <button type="button" class="settings-leetcode-check" disabled={checking || !loaded} onClick={() => void check()}>
               {checking ? 'Checking...' : 'Check now'}
             </button>
           </div>
