@@ -1,5 +1,5 @@
 export type { Difficulty, Question } from './questionTypes';
-export type { Timestamp, Rating, ProgressStatus, ReviewEntry, ProgressRecord, ProgressMap, Settings } from './progressTypes';
+export type { Timestamp, LadderRating, Rating, ProgressStatus, ReviewEntry, ProgressRecord, ProgressMap, Settings } from './progressTypes';
 export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, SOLVE_INBOX_KEY, type TrackerKey } from './trackerKeys';
 export { calculateNextInterval, addDays, daysUntilReview, isDueToday, nowTimestamp } from './scheduling';
 export { getAllProgress, getProgress, markSolved, recordReview, updateNotes } from './progress';
@@ -13,6 +13,15 @@ export {
   type MotionChoice,
   type PanelsChoice,
 } from './lookChoices';
+export { getReviewSettings, saveReviewSettings } from './reviewSettings';
+export {
+  DEFAULT_REVIEW_CHOICES,
+  MAX_RETENTION,
+  MIN_RETENTION,
+  reviewChoicesOf,
+  type ReviewChoices,
+  type SchedulerKind,
+} from './reviewChoices';
 export { readTrackerValue, writeTrackerValue } from './valueRouting';
 export { StoreHandle, type StoreChangePayload, type StoreLoadOptions, type StoreReloadOptions } from './StoreHandle';
 export { getStoreHandle, STORE_PATH } from './sharedStoreHandle';

@@ -1,6 +1,7 @@
 import { runQueued } from './operationQueue';
-import { isPlainObject, progressMapView, progressRecordOf } from './progressShape';
+import { isPlainObject, isReviewEntry, progressMapView, progressRecordOf } from './progressShape';
 import type { ProgressMap, ProgressRecord, Rating, ReviewEntry } from './progressTypes';
+import { readReviewChoices } from './reviewSettings';
 import { addDays, calculateNextInterval, nowTimestamp } from './scheduling';
 import { PROGRESS_KEY } from './trackerKeys';
 import { readTrackerValue, writeTrackerValue } from './valueRouting';
@@ -21,6 +22,19 @@ function historyOf(prev: Record<string, unknown> | null): ReviewEntry[] {
   return Array.isArray(prev?.reviewHistory) ? (prev.reviewHistory as ReviewEntry[]) : [];
 }
 
+// Without an interval from the caller, the scheduler in force plans the review: the ladder
+// from the last interval, the adaptive scheduler from the replayed history.
+async function plannedInterval(prev: ProgressRecord, rating: Rating, now: Date): Promise<number> {
+  const choices = await readReviewChoices();
+  if (choices.scheduler === 'fsrs') {
+    // Loaded on first use, so pages that never schedule do not carry the scheduler.
+    const { fsrsIntervals } = await import('./fsrsScheduler');
+    const history = Array.isArray(prev.reviewHistory) ? prev.reviewHistory.filter(isReviewEntry) : [];
+    return fsrsIntervals(history, choices.desiredRetention, now)[rating];
+  }
+  return calculateNextInterval(typeof prev.interval === 'number' ? prev.interval : 1, rating);
+}
+
 export function getAllProgress(): Promise<ProgressMap> {
   return runQueued(async () => progressMapView(await readStoredMap()));
 }
@@ -29,7 +43,9 @@ export function getProgress(questionId: number): Promise<ProgressRecord | null> 
   return runQueued(async () => progressRecordOf((await readStoredMap())[String(questionId)]));
 }
 
-export function markSolved(questionId: number, intervalDays: number): Promise<ProgressRecord> {
+// The solve is recorded as "Medium" whatever the user chose, unless a rating is given: the
+// adaptive scheduler passes the chosen one, since its replay of the history starts from it.
+export function markSolved(questionId: number, intervalDays: number, rating: Rating = 'Medium'): Promise<ProgressRecord> {
   return runQueued(async () => {
     const map = await readStoredMap();
     const stored = map[String(questionId)];
@@ -42,8 +58,7 @@ export function markSolved(questionId: number, intervalDays: number): Promise<Pr
       solvedAt: typeof prev?.solvedAt === 'string' ? prev.solvedAt : now,
       nextReviewDate: addDays(intervalDays).toISOString(),
       interval: intervalDays,
-      // The solve is always recorded as "Medium"; only the interval is the user's choice.
-      reviewHistory: [...historyOf(prev), { date: now, rating: 'Medium', nextInterval: intervalDays }],
+      reviewHistory: [...historyOf(prev), { date: now, rating, nextInterval: intervalDays }],
     });
   });
 }
@@ -56,11 +71,10 @@ export function recordReview(questionId: number, rating: Rating, customInterval?
     const prev: ProgressRecord = isPlainObject(stored)
       ? (stored as unknown as ProgressRecord)
       : { id: questionId, status: 'reviewing', notes: '', solvedAt: now, nextReviewDate: null, interval: 1, reviewHistory: [] };
-    const previousInterval = typeof prev.interval === 'number' ? prev.interval : 1;
     const interval =
       typeof customInterval === 'number' && customInterval > 0
         ? customInterval
-        : calculateNextInterval(previousInterval, rating);
+        : await plannedInterval(prev, rating, new Date(now));
     return writeRecord(map, {
       ...prev,
       interval,

@@ -1,7 +1,9 @@
 // UTC ISO-8601 with milliseconds, e.g. "2025-03-01T09:15:00.000Z".
 export type Timestamp = string;
 
-export type Rating = 'Easy' | 'Medium' | 'Hard';
+// The fixed-interval ladder offers three ratings; the adaptive scheduler adds "Forgot".
+export type LadderRating = 'Easy' | 'Medium' | 'Hard';
+export type Rating = LadderRating | 'Forgot';
 
 export type ProgressStatus = 'not_started' | 'reviewing' | 'solved';
 

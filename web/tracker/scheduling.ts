@@ -14,6 +14,7 @@ export function calculateNextInterval(previousInterval: number, rating: Rating):
     case 'Medium':
       return Math.round(Math.max(1.5 * previousInterval, 3));
     case 'Hard':
+    case 'Forgot':
       return 1;
   }
 }

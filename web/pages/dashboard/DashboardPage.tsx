@@ -2,6 +2,8 @@
 import { CATALOGUE, getAllProgress, type ProgressMap, type Question } from '../../tracker';
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { PageHeading } from '../shared/PageHeading';
+import { concealsDetails } from '../shared/interviewMode';
+import { useInterviewMode } from '../shared/useInterviewMode';
 import { useLoaded } from '../shared/useLoaded';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
@@ -19,17 +21,20 @@ function Counter({ label, value, tone }: { label: string; value: number; tone: s
   );
 }
 
-function Rows({ questions, progress }: { questions: Question[]; progress: ProgressMap }) {
+function Rows(props: { questions: Question[]; progress: ProgressMap; interviewMode: boolean }) {
+  const { questions, progress, interviewMode } = props;
   return (
     <div class="dashboard-rows">
-      {questions.map((q) => (
-        <QuestionRow key={q.id} question={q} record={recordFor(progress, q.id)} />
-      ))}
+      {questions.map((q) => {
+        const record = recordFor(progress, q.id);
+        return <QuestionRow key={q.id} question={q} record={record} concealed={concealsDetails(record, interviewMode)} />;
+      })}
     </div>
   );
 }
 
 export default function DashboardPage() {
+  const interviewMode = useInterviewMode();
   // A failed read leaves the page as it first showed itself, without a message.
   const [version, setVersion] = useState(0);
   const progress = useLoaded<ProgressMap>(getAllProgress, {}, version);
@@ -62,7 +67,7 @@ export default function DashboardPage() {
             <h2 id="dashboard-due" class="dashboard-section-heading">Due Today</h2>
             <span class="dashboard-due-pill">{due.length}</span>
           </div>
-          <Rows questions={due} progress={progress} />
+          <Rows questions={due} progress={progress} interviewMode={interviewMode} />
         </section>
       )}
 
@@ -77,7 +82,7 @@ export default function DashboardPage() {
       {recent.length > 0 && (
         <section class="dashboard-section" aria-labelledby="dashboard-recent">
           <h2 id="dashboard-recent" class="dashboard-section-heading">Recently Solved</h2>
-          <Rows questions={recent} progress={progress} />
+          <Rows questions={recent} progress={progress} interviewMode={interviewMode} />
         </section>
       )}
 

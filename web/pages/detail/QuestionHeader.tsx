@@ -1,7 +1,12 @@
 // The detail page's header: back button, number, title, difficulty, category and topics.
 import type { Question } from '../../tracker';
+import { HIDDEN_DETAILS_TEXT } from '../shared/interviewMode';
 
-export function QuestionHeader({ question }: { question: Question }) {
+/** "pending" keeps the details' room but shows nothing until it is known whether to hide them. */
+export type HeaderDetails = 'shown' | 'hidden' | 'pending';
+
+export function QuestionHeader({ question, details = 'shown' }: { question: Question; details?: HeaderDetails }) {
+  const pending = details === 'pending' ? ' detail-details-pending' : '';
   return (
     <header class="detail-header">
       <button type="button" class="detail-back" onClick={() => history.back()}>
@@ -11,18 +16,26 @@ export function QuestionHeader({ question }: { question: Question }) {
         <span class="detail-id">{`${question.id}.`}</span>
         <div class="detail-title-block">
           <h1 class="detail-title">{question.title}</h1>
-          <div class="detail-tags">
-            <span class={`difficulty-badge difficulty-pill difficulty-${question.difficulty.toLowerCase()} detail-difficulty`}>
-              {question.difficulty}
-            </span>
-            <span class="detail-category">{question.category}</span>
-          </div>
-          {question.topics.length > 0 && (
-            <div class="detail-topics">
-              {question.topics.map((topic) => (
-                <span>{topic}</span>
-              ))}
+          {details === 'hidden' ? (
+            <div class="detail-tags">
+              <span class="detail-category detail-hidden-details">{HIDDEN_DETAILS_TEXT}</span>
             </div>
+          ) : (
+            <>
+              <div class={`detail-tags${pending}`} aria-hidden={details === 'pending' || undefined}>
+                <span class={`difficulty-badge difficulty-pill difficulty-${question.difficulty.toLowerCase()} detail-difficulty`}>
+                  {question.difficulty}
+                </span>
+                <span class="detail-category">{question.category}</span>
+              </div>
+              {question.topics.length > 0 && (
+                <div class={`detail-topics${pending}`} aria-hidden={details === 'pending' || undefined}>
+                  {question.topics.map((topic) => (
+                    <span>{topic}</span>
+                  ))}
+                </div>
+              )}
+            </>
           )}
         </div>
       </div>

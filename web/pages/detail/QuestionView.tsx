@@ -1,20 +1,35 @@
 // One question found: header, recap, notes and AI panels, and the schedule dialog. Holds the
 // question's progress record as last read or returned by a scheduling save.
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
-import { getProgress, getSettings, markSolved, recordReview, type ProgressRecord, type Question, type Rating } from '../../tracker';
+import {
+  DEFAULT_REVIEW_CHOICES,
+  getProgress,
+  getReviewSettings,
+  getSettings,
+  markSolved,
+  recordReview,
+  type ProgressRecord,
+  type Question,
+  type Rating,
+  type ReviewChoices,
+} from '../../tracker';
+import { concealsDetails } from '../shared/interviewMode';
 import { AiPanel } from './AiPanel';
 import { NotesPanel } from './NotesPanel';
-import { QuestionHeader } from './QuestionHeader';
+import { QuestionHeader, type HeaderDetails } from './QuestionHeader';
 import { RecapPanel } from './RecapPanel';
 import { hasStarted } from './recapStatus';
 import { ScheduleDialog } from './ScheduleDialog';
+import { dialogPlan, type DialogPlan } from './scheduleDialog';
 
 export function QuestionView({ question }: { question: Question }) {
   const [progress, setProgress] = useState<ProgressRecord | null>(null);
   const [storedNotes, setStoredNotes] = useState<string | undefined>(undefined);
   const [notesReadFailed, setNotesReadFailed] = useState(false);
   const [aiKey, setAiKey] = useState('');
-  const [dialog, setDialog] = useState<{ firstSolve: boolean } | null>(null);
+  const [dialog, setDialog] = useState<{ firstSolve: boolean; plan: DialogPlan } | null>(null);
+  const [choices, setChoices] = useState<ReviewChoices | null>(null);
+  const [recordRead, setRecordRead] = useState(false);
   const alive = useRef(true);
   const scheduling = useRef(false);
 
@@ -26,15 +41,24 @@ export function QuestionView({ question }: { question: Question }) {
         if (!alive.current) return;
         setProgress(record);
         setStoredNotes(record?.notes ?? '');
+        setRecordRead(true);
       },
       () => {
-        if (alive.current) setNotesReadFailed(true);
+        if (!alive.current) return;
+        setNotesReadFailed(true);
+        setRecordRead(true);
       },
     );
   }, [question.id]);
 
   useEffect(() => {
     alive.current = true;
+    setRecordRead(false);
+    // Before the record, so interview mode is known by the time the record arrives.
+    getReviewSettings().then(
+      (loaded) => alive.current && setChoices(loaded),
+      () => alive.current && setChoices(DEFAULT_REVIEW_CHOICES),
+    );
     readRecord();
     getSettings().then(
       (settings) => {
@@ -48,22 +72,28 @@ export function QuestionView({ question }: { question: Question }) {
   }, [readRecord]);
 
   async function openDialog() {
-    // The store's record, not the page's copy: another page may have changed it since.
+    // The store's record and choices, not the page's copies: another page may have changed
+    // them since. The scheduler in force when the dialog opens plans this review.
     let record: ProgressRecord | null;
+    let current: ReviewChoices;
     try {
       record = await getProgress(question.id);
+      current = await getReviewSettings();
     } catch {
       return;
     }
-    if (alive.current) setDialog({ firstSolve: !hasStarted(record) });
+    if (alive.current) setDialog({ firstSolve: !hasStarted(record), plan: dialogPlan(record, current) });
   }
 
-  async function schedule(firstSolve: boolean, rating: Rating, interval: number) {
+  async function schedule(firstSolve: boolean, plan: DialogPlan, rating: Rating, interval: number) {
     // A second press while the first save runs would record the review twice.
     if (scheduling.current) return;
     scheduling.current = true;
     try {
-      const record = firstSolve ? await markSolved(question.id, interval) : await recordReview(question.id, rating, interval);
+      // The adaptive scheduler keeps the rating of a first solve too: its replay starts there.
+      const record = firstSolve
+        ? await markSolved(question.id, interval, plan.scheduler === 'fsrs' ? rating : undefined)
+        : await recordReview(question.id, rating, interval);
       if (!alive.current) return;
       setProgress(record);
       setDialog(null);
@@ -74,9 +104,12 @@ export function QuestionView({ question }: { question: Question }) {
     }
   }
 
+  const headerDetails: HeaderDetails =
+    choices === null || !recordRead ? 'pending' : concealsDetails(progress, choices.interviewMode) ? 'hidden' : 'shown';
+
   return (
     <div class="page-column detail-page">
-      <QuestionHeader question={question} />
+      <QuestionHeader question={question} details={headerDetails} />
       <RecapPanel question={question} progress={progress} onOpenDialog={() => void openDialog()} />
       <NotesPanel questionId={question.id} storedNotes={storedNotes} readFailed={notesReadFailed} onRetry={readRecord} />
       <AiPanel title={question.title} aiKey={aiKey} />
@@ -84,8 +117,9 @@ export function QuestionView({ question }: { question: Question }) {
         <ScheduleDialog
           title={question.title}
           firstSolve={dialog.firstSolve}
+          plan={dialog.plan}
           onSkip={() => setDialog(null)}
-          onSchedule={(rating, interval) => schedule(dialog.firstSolve, rating, interval)}
+          onSchedule={(rating, interval) => schedule(dialog.firstSolve, dialog.plan, rating, interval)}
         />
       )}
     </div>

@@ -3,6 +3,8 @@
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { Rating } from '../../tracker';
 import {
+  type DialogPlan,
+  LADDER_PLAN,
   choosePreset,
   chooseRating,
   effectiveInterval,
@@ -10,7 +12,6 @@ import {
   MAX_INTERVAL_DAYS,
   PRESET_INTERVALS,
   presetSelected,
-  RATINGS,
   typeCustomDays,
 } from './scheduleDialog';
 import { dialogKeyAction, KEYED_RATINGS } from '../keyboard/dialogKeys';
@@ -19,12 +20,17 @@ import { keepTabInside, useModalFocus } from '../keyboard/modalFocus';
 export interface ScheduleDialogProps {
   title: string;
   firstSolve: boolean;
+  /** The ratings offered and their intervals; the ladder's when absent. */
+  plan?: DialogPlan;
   onSkip: () => void;
   onSchedule: (rating: Rating, interval: number) => void | Promise<void>;
 }
 
-export function ScheduleDialog({ title, firstSolve, onSkip, onSchedule }: ScheduleDialogProps) {
-  const [state, setState] = useState(freshDialog);
+export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, onSchedule }: ScheduleDialogProps) {
+  const [state, setState] = useState(() => freshDialog(plan));
+  // The adaptive scheduler's intervals differ per question and moment, so each button shows
+  // its own; the ladder's are the fixed first choices it has always had.
+  const showIntervals = plan.scheduler === 'fsrs';
   const interval = effectiveInterval(state);
   const card = useRef<HTMLDivElement>(null);
   useModalFocus(card);
@@ -43,7 +49,8 @@ export function ScheduleDialog({ title, firstSolve, onSkip, onSchedule }: Schedu
       const now = latest.current;
       if (action.kind === 'skip') now.onSkip();
       else if (action.kind === 'schedule') void now.onSchedule(now.state.rating, now.interval);
-      else setState((s) => chooseRating(s, action.rating));
+      // A rating this scheduler does not offer ("Forgot" on the ladder) is no key of its own.
+      else if (plan.ratings.includes(action.rating)) setState((s) => chooseRating(s, action.rating, plan));
     }
     document.addEventListener('keydown', onKeyDown);
     return () => document.removeEventListener('keydown', onKeyDown);
@@ -71,16 +78,23 @@ export function ScheduleDialog({ title, firstSolve, onSkip, onSchedule }: Schedu
         </div>
         <div>
           <p class="detail-dialog-caption">How did it go?</p>
-          <div class="detail-ratings">
-            {RATINGS.map((rating) => (
+          <div class={`detail-ratings${showIntervals ? ' detail-ratings-four' : ''}`}>
+            {plan.ratings.map((rating) => (
               <button
                 type="button"
                 class={`detail-rating detail-rating-${rating.toLowerCase()}${state.rating === rating ? ' detail-rating-selected' : ''}`}
                 aria-pressed={state.rating === rating}
                 aria-keyshortcuts={String(KEYED_RATINGS.indexOf(rating) + 1)}
-                onClick={() => setState((s) => chooseRating(s, rating))}
+                onClick={() => setState((s) => chooseRating(s, rating, plan))}
               >
-                {rating}
+                {showIntervals ? (
+                  <>
+                    <span class="detail-rating-name">{rating}</span>{' '}
+                    <span class="detail-rating-days">{`${plan.intervals[rating]}d`}</span>
+                  </>
+                ) : (
+                  rating
+                )}
               </button>
             ))}
           </div>

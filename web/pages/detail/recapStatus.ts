@@ -20,6 +20,15 @@ export function recapStatus(record: ProgressRecord | null): RecapStatus {
 }
 
 /** Review history pills are coloured by rating; anything unexpected takes the "Hard" colours. */
-export function ratingTone(rating: string): 'easy' | 'medium' | 'hard' {
-  return rating === 'Easy' ? 'easy' : rating === 'Medium' ? 'medium' : 'hard';
+export function ratingTone(rating: string): 'easy' | 'medium' | 'hard' | 'forgot' {
+  switch (rating) {
+    case 'Easy':
+      return 'easy';
+    case 'Medium':
+      return 'medium';
+    case 'Forgot':
+      return 'forgot';
+    default:
+      return 'hard';
+  }
 }

@@ -1,11 +1,37 @@
 // The schedule dialog's rules: rating, preset pills and the custom days field, and the
 // interval they add up to. Its state starts afresh each time the dialog opens.
-import type { Rating } from '../../tracker';
+import type { LadderRating, ProgressRecord, Rating, ReviewChoices } from '../../tracker';
+import { FSRS_RATINGS, fsrsIntervals } from '../../tracker/fsrsScheduler';
 import { leadingInteger } from './questionId';
 
 export const PRESET_INTERVALS: readonly number[] = [1, 3, 7, 14, 30];
-export const RATINGS: readonly Rating[] = ['Hard', 'Medium', 'Easy'];
-export const RATING_INTERVALS: Readonly<Record<Rating, number>> = { Hard: 1, Medium: 3, Easy: 7 };
+export const RATINGS: readonly LadderRating[] = ['Hard', 'Medium', 'Easy'];
+export const RATING_INTERVALS: Readonly<Record<LadderRating, number>> = { Hard: 1, Medium: 3, Easy: 7 };
+
+/** The ratings the dialog offers and the interval each one sets. */
+export interface DialogPlan {
+  scheduler: ReviewChoices['scheduler'];
+  ratings: readonly Rating[];
+  intervals: Readonly<Record<Rating, number>>;
+}
+
+// The ladder's dialog keeps its three ratings and their fixed first choices; "Forgot" is
+// never offered there, and counts as "Hard" should it arrive.
+export const LADDER_PLAN: DialogPlan = {
+  scheduler: 'fixed',
+  ratings: RATINGS,
+  intervals: { ...RATING_INTERVALS, Forgot: RATING_INTERVALS.Hard },
+};
+
+/** What the dialog offers for this record under the scheduler in force, at `now`. */
+export function dialogPlan(record: ProgressRecord | null, choices: ReviewChoices, now: Date = new Date()): DialogPlan {
+  if (choices.scheduler !== 'fsrs') return LADDER_PLAN;
+  return {
+    scheduler: 'fsrs',
+    ratings: FSRS_RATINGS,
+    intervals: fsrsIntervals(record?.reviewHistory ?? [], choices.desiredRetention, now),
+  };
+}
 
 // Keeps every review date inside the four-digit years that a stored timestamp can hold
 // (about 5,500 years); larger typed values are treated like 0, leaving the interval as it was.
@@ -19,8 +45,8 @@ export interface DialogState {
   customDays: string;
 }
 
-export function freshDialog(): DialogState {
-  return { rating: 'Medium', chosenInterval: RATING_INTERVALS.Medium, customDays: '' };
+export function freshDialog(plan: DialogPlan = LADDER_PLAN): DialogState {
+  return { rating: 'Medium', chosenInterval: plan.intervals.Medium, customDays: '' };
 }
 
 /** The typed number of days when it is a usable interval, else null. */
@@ -29,8 +55,8 @@ export function customInterval(text: string): number | null {
   return days !== null && days > 0 && days <= MAX_INTERVAL_DAYS ? days : null;
 }
 
-export function chooseRating(state: DialogState, rating: Rating): DialogState {
-  return { rating, chosenInterval: RATING_INTERVALS[rating], customDays: '' };
+export function chooseRating(_state: DialogState, rating: Rating, plan: DialogPlan = LADDER_PLAN): DialogState {
+  return { rating, chosenInterval: plan.intervals[rating], customDays: '' };
 }
 
 export function choosePreset(state: DialogState, days: number): DialogState {

@@ -3,7 +3,7 @@
 import type { Rating } from '../../tracker';
 import { isTypingTarget, type FocusTarget, type KeyPress } from './shortcuts';
 
-export const KEYED_RATINGS: readonly Rating[] = ['Easy', 'Medium', 'Hard'];
+export const KEYED_RATINGS: readonly Rating[] = ['Easy', 'Medium', 'Hard', 'Forgot'];
 
 export type DialogKeyAction = { kind: 'rate'; rating: Rating } | { kind: 'schedule' } | { kind: 'skip' };
 

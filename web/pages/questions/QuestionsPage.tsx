@@ -4,6 +4,8 @@ import { getAllProgress, getCustomQuestions, trackedQuestions, type ProgressMap,
 import { PageHeading } from '../shared/PageHeading';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
+import { concealsDetails } from '../shared/interviewMode';
+import { useInterviewMode } from '../shared/useInterviewMode';
 import { useLoaded } from '../shared/useLoaded';
 import { categoryList } from './categoryList';
 import { FIRST_WINDOW, grownWindow, windowLimit } from './listWindow';
@@ -18,6 +20,7 @@ const STATUSES: readonly { label: string; value: StatusChoice }[] = [
 ];
 
 export default function QuestionsPage() {
+  const interviewMode = useInterviewMode();
   // The two reads are independent; a failed one leaves its part as it started, silently.
   const progress = useLoaded<ProgressMap>(getAllProgress, {});
   const custom = useLoaded<Question[]>(getCustomQuestions, []);
@@ -111,7 +114,12 @@ export default function QuestionsPage() {
       {shown.length > 0 ? (
         <div class="questions-rows">
           {shown.slice(0, limit).map((q) => (
-            <QuestionRow key={keys.get(q)} question={q} record={recordFor(progress, q.id)} />
+            <QuestionRow
+              key={keys.get(q)}
+              question={q}
+              record={recordFor(progress, q.id)}
+              concealed={concealsDetails(recordFor(progress, q.id), interviewMode)}
+            />
           ))}
           {more && <div ref={listEnd} class="questions-list-end" aria-hidden="true" />}
         </div>

@@ -6,9 +6,11 @@ import { getSettings, saveSettings } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
 import { useFlash } from '../shared/useFlash';
 import { DataSection } from './DataSection';
+import { InterviewModeSection } from './InterviewModeSection';
 import { LeetCodeSection } from './LeetCodeSection';
 import { RemindersSection } from './RemindersSection';
 import { MotionSection } from './MotionSection';
+import { SchedulerSection } from './SchedulerSection';
 import './settings.css';
 
 export const SAVED_BUTTON_MS = 2000;
@@ -106,6 +108,8 @@ export default function SettingsPage() {
           <p class="settings-about-line">{line}</p>
         ))}
       </section>
+      <SchedulerSection />
+      <InterviewModeSection />
     </div>
   );
 }
