@@ -1,5 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import type { ProgressRecord } from '../../tracker';
+import { fsrsIntervals } from '../../tracker/fsrsScheduler';
 import {
+  dialogPlan,
+  LADDER_PLAN,
   choosePreset,
   chooseRating,
   effectiveInterval,
@@ -48,5 +52,41 @@ describe('schedule dialog interval rules', () => {
     expect(effectiveInterval(state)).toBe(interval);
     expect(effectiveInterval(state)).toBeGreaterThanOrEqual(1);
     expect(selectedPresets(state)).toEqual(pills);
+  });
+});
+
+describe('the dialog under each scheduler', () => {
+  const NOW = new Date('2025-05-10T08:00:00.000Z');
+  const fsrs = { scheduler: 'fsrs', desiredRetention: 0.9, interviewMode: false } as const;
+  const reviewed: ProgressRecord = {
+    id: 1, status: 'reviewing', notes: '', solvedAt: '2025-04-20T08:00:00.000Z', nextReviewDate: '2025-05-10T08:00:00.000Z',
+    interval: 7, reviewHistory: [
+      { date: '2025-04-20T08:00:00.000Z', rating: 'Medium', nextInterval: 3 },
+      { date: '2025-04-23T08:00:00.000Z', rating: 'Easy', nextInterval: 17 },
+    ],
+  };
+
+  it('the ladder keeps its three ratings and their fixed first intervals', () => {
+    const plan = dialogPlan(reviewed, { ...fsrs, scheduler: 'fixed' }, NOW);
+    expect(plan).toBe(LADDER_PLAN);
+    expect(plan.ratings).toEqual(['Hard', 'Medium', 'Easy']);
+    expect(freshDialog(plan)).toEqual(freshDialog());
+  });
+
+  it('the adaptive scheduler offers four ratings, each setting the interval the replay gives', () => {
+    const plan = dialogPlan(reviewed, fsrs, NOW);
+    expect(plan.ratings).toEqual(['Forgot', 'Hard', 'Medium', 'Easy']);
+    expect(plan.intervals).toEqual(fsrsIntervals(reviewed.reviewHistory, 0.9, NOW));
+    expect(freshDialog(plan)).toEqual({ rating: 'Medium', chosenInterval: plan.intervals.Medium, customDays: '' });
+    for (const rating of plan.ratings) {
+      const state = chooseRating(freshDialog(plan), rating, plan);
+      expect(effectiveInterval(state)).toBe(plan.intervals[rating]);
+    }
+    // A typed interval still wins over the offered one.
+    expect(effectiveInterval(typeCustomDays(chooseRating(freshDialog(plan), 'Easy', plan), '5'))).toBe(5);
+  });
+
+  it('a first solve under the adaptive scheduler starts from a new card', () => {
+    expect(dialogPlan(null, fsrs, NOW).intervals).toEqual({ Forgot: 1, Hard: 2, Medium: 3, Easy: 8 });
   });
 });
