@@ -126,6 +126,54 @@ test('a solve, notes and the key survive a restart: progress in the store file, 
   }
 });
 
+test('a review with the adaptive scheduler is stored in the store file and read back', async () => {
+  const now = Date.now();
+  const solvedAt = iso(now - 3 * DAY);
+  writeFileSync(
+    storeFile,
+    JSON.stringify({
+      'lc-progress': {
+        1: { id: 1, status: 'reviewing', notes: '', solvedAt, nextReviewDate: iso(now - 60_000), interval: 3,
+          reviewHistory: [{ date: solvedAt, rating: 'Medium', nextInterval: 3 }] },
+      },
+      'lc-settings': { geminiApiKey: '', scheduler: 'fsrs' },
+    }),
+  );
+  const forgotButton = `[...document.querySelectorAll('[role=dialog] button')].find((b) => /^Forgot \\d+d$/.test(b.textContent))`;
+  let host = await HostSession.start();
+  let offered;
+  try {
+    await goTo(host, '/leetcode/tracker/questions/detail/?id=1');
+    await clickText(host, 'button', 'Update Recap');
+    offered = await host.waitFor(async () => {
+      const text = await host.execute(`return ${forgotButton}?.textContent ?? null;`);
+      return text ?? Promise.reject(new Error('no "Forgot" button'));
+    }, 'the four ratings with their intervals');
+    await host.execute(`${forgotButton}.click();`);
+    await clickText(host, '[role=dialog] button', 'Schedule');
+    await waitForText(host, `Forgot · ${offered.replace('Forgot ', '')}`);
+  } finally {
+    await closeHost(host);
+  }
+  const days = Number(/^Forgot (\d+)d$/.exec(offered)[1]);
+  const stored = JSON.parse(readFileSync(storeFile, 'utf8'));
+  const record = stored['lc-progress']['1'];
+  assert.equal(record.interval, days);
+  assert.deepEqual(record.reviewHistory.map((e) => [e.rating, e.nextInterval]), [['Medium', 3], ['Forgot', days]]);
+  assert.deepEqual(Object.keys(record).sort(), ['id', 'interval', 'nextReviewDate', 'notes', 'reviewHistory', 'solvedAt', 'status'],
+    'the record keeps its members, nothing added');
+  assert.equal(stored['lc-settings'].scheduler, 'fsrs');
+
+  host = await HostSession.start();
+  try {
+    await goTo(host, '/leetcode/tracker/questions/detail/?id=1');
+    await waitForText(host, `Forgot · ${days}d`);
+    await waitForText(host, `Next review in ${days} days`);
+  } finally {
+    await closeHost(host);
+  }
+});
+
 test('a search the web view may not make goes once through the host proxy, and adds a question', async () => {
   writeFileSync(storeFile, '{}');
   search.behave({ mode: 'ok', cors: false });
