@@ -22,7 +22,7 @@ import {
   type Rating,
 } from '../../tracker';
 import { ScheduleDialog } from '../detail/ScheduleDialog';
-import { RATING_INTERVALS } from '../detail/scheduleDialog';
+import { LADDER_PLAN } from '../detail/scheduleDialog';
 import '../detail/detail.css';
 
 const QUICK_RATINGS: readonly Rating[] = ['Easy', 'Medium', 'Hard'];
@@ -82,7 +82,7 @@ export function SolveInbox({ onRecorded }: { onRecorded: () => void }) {
       item,
       async () => {
         if (isTracked(progress, question)) await recordReview(question.id, rating, interval);
-        else await markSolved(question.id, interval ?? RATING_INTERVALS[rating]);
+        else await markSolved(question.id, interval ?? LADDER_PLAN.intervals[rating]);
         setProgress(await getAllProgress());
         await updateInbox((state) => withoutItem(state, item.submissionId));
         onRecorded();
