@@ -188,6 +188,7 @@ test('"?" shows every shortcut; Escape closes the panel and focus returns', asyn
     '1 Rate Easy',
     '2 Rate Medium',
     '3 Rate Hard',
+    '4 Rate Forgot', // offered by the adaptive scheduler only
     'Enter Schedule',
     'Esc Skip',
   ]);
