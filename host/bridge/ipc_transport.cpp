@@ -99,6 +99,12 @@ std::expected<Call, std::string> IpcTransport::make_call(Checked checked, const 
       return refuse("a text holds a lone surrogate (half of a UTF-16 pair), which no UTF-8 text can carry");
     }
     return refuse("the arguments are not valid JSON: " + echoed(what, 300));
+  } catch (const Json::out_of_range& error) {
+    // A number beyond a double's range: valid JSON text, but no value can hold it.
+    std::string_view what = error.what();
+    const auto quoted = what.find('\'');
+    if (quoted != std::string_view::npos && what.ends_with('\'')) what = what.substr(quoted + 1, what.size() - quoted - 2);
+    return refuse("a number is too large to hold: " + echoed(what, 60));
   }
   if (too_deep) return refuse("the arguments nest deeper than " + std::to_string(kMaxArgumentDepth) + " levels");
   call.args = std::move(parsed);

@@ -246,6 +246,9 @@ TEST(IpcTransport, ArgumentsThatCannotBeReadSayWhy) {
       {R"({"rid":1,"key":"\udc00x"})",
        "invalid args for command `plugin:store|set`: a text holds a lone surrogate (half of a UTF-16 pair), which no "
        "UTF-8 text can carry"},
+      // JSON's grammar allows it; no double holds it (found by fuzzing: it used to end the host).
+      {R"({"rid":1,"key":"k","value":1e400})",
+       "invalid args for command `plugin:store|set`: a number is too large to hold: 1e400"},
   };
   for (const auto& [body, error] : cases) {
     auto call = IpcTransport::make_call({"plugin:store|set", "o"}, {}, body, "main", "main");
