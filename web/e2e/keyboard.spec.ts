@@ -165,9 +165,12 @@ test('"n" focuses the notes, and page keys typed there are notes', async ({ page
 test('"?" shows every shortcut; Escape closes the panel and focus returns', async ({ page }) => {
   await seedStorage(page, {});
   await ready(page, DASHBOARD);
-  await page.keyboard.press('?');
   const panel = page.getByRole('dialog', { name: 'Keyboard shortcuts' });
-  await expect(panel).toBeVisible();
+  // The key handler arrives with the page's script; a key pressed before it is simply lost.
+  await expect(async () => {
+    if (!(await panel.isVisible())) await page.keyboard.press('?');
+    await expect(panel).toBeVisible({ timeout: 1000 });
+  }).toPass();
   await expect(page.getByRole('button', { name: 'Close' })).toBeFocused();
   const items = await panel.locator('.shortcut-item').evaluateAll((rows) =>
     rows.map((r) => `${r.querySelector('kbd')?.textContent} ${r.querySelector('dd')?.textContent}`),
