@@ -1,12 +1,19 @@
-// The AI key commands with a keyring that hangs or is locked, in the real window: they
-// fail within their 5 s limit with a clear text, and the rest of the app keeps working
-// meanwhile. (No session bus at all is covered by the host's unit tests.)
+// The AI key commands with a keyring that hangs, is locked or is missing, in the real
+// window: they fail within their 5 s limit with a clear text, and the rest of the app keeps
+// working meanwhile. (No session bus at all is covered by the host's unit tests.)
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
+import { clickText, goTo, waitForText } from './lib/page.mjs';
 import { HostSession } from './lib/webdriver.mjs';
 
+const dataDir = join(process.env.XDG_DATA_HOME, 'app.mirevo.tracker');
+const storeFile = join(dataDir, 'lc-data.json');
 const OUT_OF_TIME = 'the keyring did not answer within 5 seconds; make sure it is running and unlocked';
 
 // The keyring daemon of this test session, found by its bus name.
@@ -18,6 +25,8 @@ function keyringPid() {
 
 let host;
 before(async () => {
+  mkdirSync(dataDir, { recursive: true });
+  writeFileSync(storeFile, '{}'); // no question solved yet, whatever ran before
   host = await HostSession.start();
   await host.waitFor(() => host.execute('return document.readyState === "complete";'), 'the page');
   await host.execute(`
@@ -65,4 +74,111 @@ test('the key commands work again once the keyring answers', async () => {
     const call = window.__call;
     return [await call('set_ai_key', { key: 'AIza-back' }), await call('get_ai_key', {}), await call('set_ai_key', { key: '' })];`);
   assert.deepEqual(answers, [{ ok: null }, { ok: 'AIza-back' }, { ok: null }]);
+});
+
+const keyringLock = fileURLToPath(new URL('./lib/keyring_lock.py', import.meta.url));
+// The session's login keyring, as scripts/with-session unlocked it.
+const setLocked = (locked) =>
+  execFileSync('/usr/bin/python3', [keyringLock, ...(locked ? ['lock'] : ['unlock', 'test'])], { encoding: 'utf8' }).trim();
+
+const storedRecord = (id) => {
+  try {
+    return JSON.parse(readFileSync(storeFile, 'utf8'))['lc-progress']?.[id];
+  } catch {
+    return undefined; // not written yet, or caught mid-rename
+  }
+};
+
+// Marks question 3 solved through the detail page, as a user would.
+async function solveQuestion3() {
+  await goTo(host, '/leetcode/tracker/questions/detail/?id=3');
+  await clickText(host, 'button', 'Mark Solved');
+  await clickText(host, '[role=dialog] button', 'Easy');
+  await clickText(host, '[role=dialog] button', 'Schedule');
+  await waitForText(host, 'Update Recap');
+  await host.waitFor(() => storedRecord(3)?.status === 'reviewing', 'the solve in the store file');
+}
+
+test('a locked keyring whose prompt nobody answers fails the key commands within 5 s; a solve is stored meanwhile', async () => {
+  assert.deepEqual(await host.execute(`return window.__call('set_ai_key', { key: 'AIza-before-lock' });`), { ok: null });
+  assert.equal(setLocked(true), 'locked');
+  try {
+    // Both ask the keyring to unlock, which shows a prompt on the display that nobody answers.
+    await host.execute(`
+      const started = performance.now();
+      const timed = (p) => p.then((r) => ({ ...r, ms: Math.round(performance.now() - started) }));
+      window.__keyCalls = Promise.all([timed(window.__call('get_ai_key', {})), timed(window.__call('set_ai_key', { key: 'AIza-while-locked' }))]);`);
+    // The detail page asks for the key too; the solve does not wait for it.
+    await solveQuestion3();
+    const [get, set] = await host.execute('return window.__keyCalls;');
+    assert.equal(get.err, 'Could not read the AI key from the system keyring: ' + OUT_OF_TIME);
+    assert.equal(set.err, 'Could not save the AI key in the system keyring: ' + OUT_OF_TIME);
+    for (const call of [get, set]) assert.ok(call.ms < 6500, `answered after ${call.ms} ms`);
+  } finally {
+    assert.equal(setLocked(false), 'unlocked');
+  }
+  // Unlocked again, the entry is as it was before the lock: the failed save changed nothing.
+  const answers = await host.execute(`
+    const call = window.__call;
+    return [await call('get_ai_key', {}), await call('set_ai_key', { key: '' })];`);
+  assert.deepEqual(answers, [{ ok: 'AIza-before-lock' }, { ok: null }]);
+});
+
+// A session bus of its own, with no service on it and none it could start.
+async function busWithoutServices() {
+  const config = join(process.env.MIREVO_SCRATCH, 'bare-bus.conf');
+  writeFileSync(
+    config,
+    `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=${process.env.MIREVO_SCRATCH}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`,
+  );
+  const daemon = spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const address = await new Promise((resolve, reject) => {
+    createInterface({ input: daemon.stdout }).once('line', resolve);
+    daemon.once('exit', (code) => reject(new Error(`dbus-daemon ended (${code})`)));
+  });
+  return { address, stop: () => daemon.kill() };
+}
+
+test('with no keyring service on the bus the key commands fail at once with a clear text; a solve is stored', async () => {
+  await host.close();
+  writeFileSync(storeFile, '{}');
+  const bus = await busWithoutServices();
+  try {
+    host = await HostSession.start({ env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
+    await host.waitFor(() => host.execute('return document.readyState === "complete";'), 'the page');
+    const answers = await host.execute(`
+      const call = (cmd, args) => window.__MIREVO__.invoke(cmd, args).then((ok) => ({ ok }), (err) => ({ err: String(err) }));
+      window.__call = call;
+      const started = performance.now();
+      const timed = (p) => p.then((r) => ({ ...r, ms: Math.round(performance.now() - started) }));
+      return Promise.all([timed(call('get_ai_key', {})), timed(call('set_ai_key', { key: 'AIza-nowhere' })), timed(call('set_ai_key', { key: '' }))]);`);
+    const NO_SERVICE = 'no keyring service (Secret Service) is running; install or start one, such as GNOME Keyring';
+    assert.deepEqual(
+      answers.map((a) => a.err),
+      [
+        'Could not read the AI key from the system keyring: ' + NO_SERVICE,
+        'Could not save the AI key in the system keyring: ' + NO_SERVICE,
+        'Could not remove the AI key from the system keyring: ' + NO_SERVICE,
+      ],
+    );
+    for (const call of answers) assert.ok(call.ms < 5000, `answered after ${call.ms} ms`);
+    await solveQuestion3();
+  } finally {
+    await host.close();
+    bus.stop();
+  }
 });

@@ -109,58 +109,95 @@ class BoundedCall {
   std::shared_ptr<Completion> completion_ = std::make_shared<Completion>();
 };
 
+// The keyring has gone from the bus, or was never there. libsecret keeps one Secret Service
+// connection for the whole process, bound to the daemon that first answered: once that daemon
+// ends (a crash, a restart) every later call would go to its old name and fail for good.
+bool service_gone(const GError* error) {
+  return g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED) ||
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED);
+}
+
 class SecretServiceKeyring final : public Keyring {
  public:
   explicit SecretServiceKeyring(std::chrono::milliseconds limit) : limit_(limit) {}
 
   std::expected<std::optional<std::string>, std::string> read(const KeyringEntry& entry) override {
-    BoundedCall call(limit_);
-    secret_password_lookup(&kSchema, call.cancellable(), on_complete, call.callback_data(), "service",
-                           entry.service.c_str(), "account", entry.account.c_str(), nullptr);
-    AsyncResult result = call.wait();
-    if (!result) return std::unexpected(out_of_time());
-    GError* raw_error = nullptr;
-    Value value(secret_password_lookup_binary_finish(result.get(), &raw_error));
-    if (Error error{raw_error}) return std::unexpected(cause(error.get()));
-    if (!value) return std::optional<std::string>();
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
-    return std::optional<std::string>(std::in_place, bytes, length);
+    return run<std::optional<std::string>>(
+        [&](BoundedCall& call) {
+          secret_password_lookup(&kSchema, call.cancellable(), on_complete, call.callback_data(), "service",
+                                 entry.service.c_str(), "account", entry.account.c_str(), nullptr);
+        },
+        [](GAsyncResult* result, GError** error) {
+          Value value(secret_password_lookup_binary_finish(result, error));
+          if (!value) return std::optional<std::string>();
+          gsize length = 0;
+          const gchar* bytes = secret_value_get(value.get(), &length);
+          return std::optional<std::string>(std::in_place, bytes, length);
+        });
   }
 
   std::expected<void, std::string> write(const KeyringEntry& entry, std::string_view label,
                                          std::string_view secret) override {
-    BoundedCall call(limit_);
     Value value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     const std::string label_text(label);
-    secret_password_store_binary(&kSchema, SECRET_COLLECTION_DEFAULT, label_text.c_str(), value.get(),
-                                 call.cancellable(), on_complete, call.callback_data(), "service",
-                                 entry.service.c_str(), "account", entry.account.c_str(), nullptr);
-    AsyncResult result = call.wait();
-    if (!result) return std::unexpected(out_of_time());
-    GError* raw_error = nullptr;
-    secret_password_store_finish(result.get(), &raw_error);
-    if (Error error{raw_error}) return std::unexpected(cause(error.get()));
+    auto done = run<bool>(
+        [&](BoundedCall& call) {
+          secret_password_store_binary(&kSchema, SECRET_COLLECTION_DEFAULT, label_text.c_str(), value.get(),
+                                       call.cancellable(), on_complete, call.callback_data(), "service",
+                                       entry.service.c_str(), "account", entry.account.c_str(), nullptr);
+        },
+        [](GAsyncResult* result, GError** error) { return secret_password_store_finish(result, error) != FALSE; });
+    if (!done) return std::unexpected(std::move(done.error()));
     return {};
   }
 
   std::expected<void, std::string> remove(const KeyringEntry& entry) override {
-    BoundedCall call(limit_);
-    secret_password_clear(&kSchema, call.cancellable(), on_complete, call.callback_data(), "service",
-                          entry.service.c_str(), "account", entry.account.c_str(), nullptr);
-    AsyncResult result = call.wait();
-    if (!result) return std::unexpected(out_of_time());
-    GError* raw_error = nullptr;
-    secret_password_clear_finish(result.get(), &raw_error);  // false without an error: nothing to remove
-    if (Error error{raw_error}) return std::unexpected(cause(error.get()));
+    auto done = run<bool>(
+        [&](BoundedCall& call) {
+          secret_password_clear(&kSchema, call.cancellable(), on_complete, call.callback_data(), "service",
+                                entry.service.c_str(), "account", entry.account.c_str(), nullptr);
+        },
+        // false without an error: nothing to remove
+        [](GAsyncResult* result, GError** error) { return secret_password_clear_finish(result, error) != FALSE; });
+    if (!done) return std::unexpected(std::move(done.error()));
     return {};
   }
 
  private:
+  // Starts one call with `start` and reads its outcome with `finish`. When the keyring has
+  // gone from the bus, the stale connection is dropped and the call tried once more on a
+  // fresh one, within what is left of the time limit.
+  template <typename T, typename Start, typename Finish>
+  std::expected<T, std::string> run(Start start, Finish finish) {
+    const auto deadline = std::chrono::steady_clock::now() + limit_;
+    for (int attempt = 0;; ++attempt) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left <= std::chrono::milliseconds(0)) return std::unexpected(out_of_time());
+      BoundedCall call(left);
+      start(call);
+      AsyncResult result = call.wait();
+      if (!result) return std::unexpected(out_of_time());
+      GError* raw_error = nullptr;
+      T value = finish(result.get(), &raw_error);
+      Error error{raw_error};
+      if (!error) return value;
+      if (!service_gone(error.get())) return std::unexpected(cause(error.get()));
+      secret_service_disconnect();
+      if (attempt > 0) return std::unexpected(no_service());
+    }
+  }
+
   // Only the time limit cancels a call, so a cancelled call is one that ran out of time.
   [[nodiscard]] std::string cause(const GError* error) const {
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return out_of_time();
     return error->message;
+  }
+
+  [[nodiscard]] static std::string no_service() {
+    return "no keyring service (Secret Service) is running; install or start one, such as GNOME Keyring";
   }
 
   [[nodiscard]] std::string out_of_time() const {
