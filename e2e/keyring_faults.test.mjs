@@ -2,26 +2,19 @@
 // window: they fail within their 5 s limit with a clear text, and the rest of the app keeps
 // working meanwhile. (No session bus at all is covered by the host's unit tests.)
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
+import { keyringPid, setLocked } from './lib/keyring.mjs';
 import { clickText, goTo, waitForText } from './lib/page.mjs';
 import { HostSession } from './lib/webdriver.mjs';
 
 const dataDir = join(process.env.XDG_DATA_HOME, 'app.mirevo.tracker');
 const storeFile = join(dataDir, 'lc-data.json');
 const OUT_OF_TIME = 'the keyring did not answer within 5 seconds; make sure it is running and unlocked';
-
-// The keyring daemon of this test session, found by its bus name.
-function keyringPid() {
-  const out = execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus',
-    'org.freedesktop.DBus.GetConnectionUnixProcessID', 'string:org.freedesktop.secrets'], { encoding: 'utf8' });
-  return Number(/uint32 (\d+)/.exec(out)[1]);
-}
 
 let host;
 before(async () => {
@@ -75,11 +68,6 @@ test('the key commands work again once the keyring answers', async () => {
     return [await call('set_ai_key', { key: 'AIza-back' }), await call('get_ai_key', {}), await call('set_ai_key', { key: '' })];`);
   assert.deepEqual(answers, [{ ok: null }, { ok: 'AIza-back' }, { ok: null }]);
 });
-
-const keyringLock = fileURLToPath(new URL('./lib/keyring_lock.py', import.meta.url));
-// The session's login keyring, as scripts/with-session unlocked it.
-const setLocked = (locked) =>
-  execFileSync('/usr/bin/python3', [keyringLock, ...(locked ? ['lock'] : ['unlock', 'test'])], { encoding: 'utf8' }).trim();
 
 const storedRecord = (id) => {
   try {

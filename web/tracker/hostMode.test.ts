@@ -172,14 +172,24 @@ describe('settings in the host', () => {
     expect(host.count('get_ai_key')).toBe(1);
   });
 
-  it('a failed move leaves the file as it was and is tried again next time', async () => {
+  it('a failed move leaves the key in the file and in use, says why, and is tried again next time', async () => {
     host.seed('lc-settings', { geminiApiKey: 'AIza-old-file' });
     host.failing.set('set_ai_key', 'The keyring did not answer in time.');
-    await expect(tracker.getSettings()).rejects.toBe('The keyring did not answer in time.');
+    await expect(tracker.getSettingsReport()).resolves.toEqual({
+      settings: { geminiApiKey: 'AIza-old-file' },
+      keyringError: 'The keyring did not answer in time.',
+      keyInDataFile: true,
+    });
+    await expect(tracker.getSettings()).resolves.toEqual({ geminiApiKey: 'AIza-old-file' });
+    expect(host.count('set_ai_key')).toBe(2);
     expect(host.fileValue('lc-settings')).toEqual({ geminiApiKey: 'AIza-old-file' });
     expect(host.keyring).toBe('');
     host.failing.clear();
-    await expect(tracker.getSettings()).resolves.toEqual({ geminiApiKey: 'AIza-old-file' });
+    await expect(tracker.getSettingsReport()).resolves.toEqual({
+      settings: { geminiApiKey: 'AIza-old-file' },
+      keyringError: null,
+      keyInDataFile: false,
+    });
     expect(host.keyring).toBe('AIza-old-file');
     expect(host.fileValue('lc-settings')).toEqual({ geminiApiKey: '' });
   });

@@ -3,7 +3,8 @@ export type { Timestamp, LadderRating, Rating, ProgressStatus, ReviewEntry, Prog
 export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, SOLVE_INBOX_KEY, type TrackerKey } from './trackerKeys';
 export { calculateNextInterval, addDays, daysUntilReview, isDueToday, nowTimestamp } from './scheduling';
 export { getAllProgress, getProgress, markSolved, recordReview, updateNotes } from './progress';
-export { getSettings, saveSettings, readSettingsRecord, updateSettingsRecord } from './settings';
+export { getSettings, getSettingsReport, saveSettings, readSettingsRecord, updateSettingsRecord } from './settings';
+export type { SettingsReport } from './settings';
 export { getLookSettings, saveLookSettings } from './lookSettings';
 export {
   lookChoicesOf,

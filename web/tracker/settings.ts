@@ -16,27 +16,49 @@ async function readRecord(): Promise<Record<string, unknown>> {
   return isPlainObject(record) ? record : {};
 }
 
+/** The settings as read, and what went wrong with the key on the way, for Settings to say. */
+export interface SettingsReport {
+  settings: Settings;
+  /** The keyring's error when the key could not be read or moved into it; null when all went well. */
+  keyringError: string | null;
+  /** True when the key is still in the store file because its move into the keyring failed. */
+  keyInDataFile: boolean;
+}
+
 // In the host the key lives in the credential store; the stored record keeps it blank.
 // Keyring calls run on the key's own queue, so a slow keyring holds up no store operation.
-export async function getSettings(): Promise<Settings> {
+export async function getSettingsReport(): Promise<SettingsReport> {
   const record = await runQueued(readRecord);
-  if (!hostPresent()) return { geminiApiKey: storedKeyOf(record) };
+  if (!hostPresent()) return { settings: { geminiApiKey: storedKeyOf(record) }, keyringError: null, keyInDataFile: false };
   if (storedKeyOf(record) !== '') {
     // A file written before the key moved to the credential store. The move holds both
     // queues: the record is blanked only after the key is safe there, and no key saved
-    // meanwhile is overwritten by the old one. A failed move leaves it to be tried again.
+    // meanwhile is overwritten by the old one. A failed move leaves the key in the file,
+    // still in use, and it is tried again at the next read.
     return runQueued(() =>
-      runKeyQueued(async () => {
+      runKeyQueued(async (): Promise<SettingsReport> => {
         const current = await readRecord();
         const storedKey = storedKeyOf(current);
-        if (storedKey === '') return { geminiApiKey: await invoke<string>('get_ai_key') };
-        await invoke<null>('set_ai_key', { key: storedKey });
+        if (storedKey === '') {
+          return { settings: { geminiApiKey: await invoke<string>('get_ai_key') }, keyringError: null, keyInDataFile: false };
+        }
+        try {
+          await invoke<null>('set_ai_key', { key: storedKey });
+        } catch (error) {
+          return { settings: { geminiApiKey: storedKey }, keyringError: String(error), keyInDataFile: true };
+        }
         await writeTrackerValue(SETTINGS_KEY, { ...current, geminiApiKey: '' });
-        return { geminiApiKey: storedKey };
+        return { settings: { geminiApiKey: storedKey }, keyringError: null, keyInDataFile: false };
       }),
     );
   }
-  return { geminiApiKey: await runKeyQueued(() => invoke<string>('get_ai_key')) };
+  const key = await runKeyQueued(() => invoke<string>('get_ai_key'));
+  return { settings: { geminiApiKey: key }, keyringError: null, keyInDataFile: false };
+}
+
+/** The settings; rejects when the keyring cannot give the key and the file holds none. */
+export async function getSettings(): Promise<Settings> {
+  return (await getSettingsReport()).settings;
 }
 
 // The record also holds the choices of other sections; saving the key keeps them.

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { hostPresent } from '../../bridge';
 import { appConfig } from '../../config';
-import { getSettings, saveSettings } from '../../tracker';
+import { getSettingsReport, saveSettings } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
 import { useFlash } from '../shared/useFlash';
 import { DataSection } from './DataSection';
@@ -19,11 +19,13 @@ export const KEY_PLACEHOLDER = 'AIza...';
 
 export const KEY_STORED_IN_BROWSER = "• Your key is stored in your device's local storage";
 export const KEY_STORED_IN_HOST = "• Your key is stored in your system's keyring";
+export const KEY_STORED_IN_FILE = '• Your key is stored in your data file until the system keyring takes it';
+export const KEY_WAITS_FOR_KEYRING = 'Your key is still in your data file: it moves into the system keyring once the keyring works.';
 
 /** The lines of "How the AI works"; the first says where the key really is. */
-export function howTheAiWorks(inHost: boolean): readonly string[] {
+export function howTheAiWorks(inHost: boolean, inDataFile = false): readonly string[] {
   return [
-    inHost ? KEY_STORED_IN_HOST : KEY_STORED_IN_BROWSER,
+    inHost ? (inDataFile ? KEY_STORED_IN_FILE : KEY_STORED_IN_HOST) : KEY_STORED_IN_BROWSER,
     '• Requests go directly from your device to Google',
     '• Gemini 2.0 Flash Lite is used (free tier)',
     '• The AI gives hints, not full solutions by default',
@@ -38,16 +40,25 @@ export default function SettingsPage() {
   const alive = useRef(true);
   // The first paint is built for the browser; the host's own line follows once the page runs.
   const [inHost, setInHost] = useState(false);
+  // What the keyring said when the key could not be read or moved into it.
+  const [keyringError, setKeyringError] = useState<string | null>(null);
+  const [keyInDataFile, setKeyInDataFile] = useState(false);
 
   useEffect(() => {
     alive.current = true;
     setInHost(hostPresent());
-    getSettings().then(
-      (settings) => {
+    getSettingsReport().then(
+      (report) => {
+        if (!alive.current) return;
+        setKeyringError(report.keyringError);
+        setKeyInDataFile(report.keyInDataFile);
         // A key typed before the stored one arrived is the user's newer intent.
-        if (alive.current && !typed.current) setKey(settings.geminiApiKey ?? '');
+        if (!typed.current) setKey(report.settings.geminiApiKey ?? '');
       },
-      () => undefined,
+      (error: unknown) => {
+        // The field stays empty; the keyring's own words say why.
+        if (alive.current) setKeyringError(String(error));
+      },
     );
     return () => {
       alive.current = false;
@@ -60,6 +71,9 @@ export default function SettingsPage() {
     } catch {
       return; // nothing is shown; the button keeps reading "Save Key"
     }
+    // The key is in the keyring now and the file holds none.
+    setKeyringError(null);
+    setKeyInDataFile(false);
     flashSaved();
   }
 
@@ -97,6 +111,12 @@ export default function SettingsPage() {
         >
           {saved ? '✓ Saved!' : 'Save Key'}
         </button>
+        {keyringError && (
+          <div class="settings-key-notice" role="status">
+            {keyInDataFile && <p>{KEY_WAITS_FOR_KEYRING}</p>}
+            <p>{keyringError}</p>
+          </div>
+        )}
       </section>
       <LeetCodeSection />
       <DataSection />
@@ -104,7 +124,7 @@ export default function SettingsPage() {
       <MotionSection />
       <section class="glass settings-panel settings-about">
         <h2 class="settings-about-title">How the AI works</h2>
-        {howTheAiWorks(inHost).map((line) => (
+        {howTheAiWorks(inHost, keyInDataFile).map((line) => (
           <p class="settings-about-line">{line}</p>
         ))}
       </section>

@@ -31,3 +31,31 @@ it.each([
   expect(lines()).toHaveLength(4);
   expect(root.textContent).not.toContain(inHost ? 'local storage' : 'keyring');
 });
+
+it('a key the keyring cannot take yet is shown, and Settings says it is still in the data file and why', async () => {
+  const host = new FakeHostBridge();
+  host.install();
+  host.seed('lc-settings', { geminiApiKey: 'AIza-old-file' });
+  host.failing.set('set_ai_key', 'Could not save the AI key in the system keyring: locked');
+  const { default: SettingsPage, KEY_STORED_IN_FILE, KEY_WAITS_FOR_KEYRING } = await import('./SettingsPage');
+  await act(() => render(<SettingsPage />, root));
+  const notice = () => [...root.querySelectorAll('.settings-key-notice p')].map((p) => p.textContent);
+  await vi.waitFor(() =>
+    expect(notice()).toEqual([KEY_WAITS_FOR_KEYRING, 'Could not save the AI key in the system keyring: locked']),
+  );
+  expect(root.querySelector<HTMLInputElement>('.settings-key-field')?.value).toBe('AIza-old-file');
+  expect(lines()[0]).toBe(KEY_STORED_IN_FILE);
+  expect(host.fileValue('lc-settings')).toEqual({ geminiApiKey: 'AIza-old-file' });
+});
+
+it('a key the keyring cannot read leaves the field empty and says why', async () => {
+  const host = new FakeHostBridge();
+  host.install();
+  host.failing.set('get_ai_key', 'Could not read the AI key from the system keyring: locked');
+  const { default: SettingsPage } = await import('./SettingsPage');
+  await act(() => render(<SettingsPage />, root));
+  await vi.waitFor(() =>
+    expect(root.querySelector('.settings-key-notice')?.textContent).toBe('Could not read the AI key from the system keyring: locked'),
+  );
+  expect(root.querySelector<HTMLInputElement>('.settings-key-field')?.value).toBe('');
+});
