@@ -4,7 +4,7 @@
 import { motionReduced } from '../look/lookPreferences';
 import { documentSeen, mayAnimate, watchActivity } from './effectActivity';
 import { traceFourPointStar } from './fourPointStar';
-import { advanceParticles, spawnParticles, type TrailParticle } from './trail';
+import { advanceParticles, particleBounds, spawnParticles, trailSteps, type PixelBox, type TrailParticle } from './trail';
 
 const SPOTLIGHT_RADIUS = 80;
 
@@ -42,27 +42,34 @@ function drawParticle(ctx: CanvasRenderingContext2D, p: TrailParticle): void {
 /** Starts the effect; a missing spotlight or canvas leaves that part out. */
 export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: HTMLElement | null): () => void {
   const ctx = canvas?.getContext('2d') ?? null;
+  // What the last frame drew, and so what the next must clear.
+  let painted: PixelBox | null = null;
   const resize = () => {
     if (!canvas) return;
     // Setting the size also clears the surface.
     canvas.width = window.innerWidth;
     canvas.height = window.innerHeight;
+    painted = null;
   };
   resize();
 
   let pointerX = window.innerWidth / 2;
   let pointerY = window.innerHeight / 2;
   let particles: TrailParticle[] = [];
-  let painted = false;
   let moved = false;
   let pending = 0;
+  // The time of the last frame that moved the sparkles; 0 when none are alive.
+  let lastAdvance = 0;
 
+  // Only the sparkles' own box is cleared: a clear of the whole canvas makes the browser
+  // repaint the whole window each frame, which painted without compositing costs more than a
+  // frame's time.
   const clearTrail = () => {
-    if (canvas && ctx && painted) ctx.clearRect(0, 0, canvas.width, canvas.height);
-    painted = false;
+    if (ctx && painted) ctx.clearRect(painted.x, painted.y, painted.width, painted.height);
+    painted = null;
   };
 
-  const draw = () => {
+  const draw = (now: number) => {
     pending = 0;
     if (spotlight && moved) {
       spotlight.style.transform = `translate(${pointerX - SPOTLIGHT_RADIUS}px, ${pointerY - SPOTLIGHT_RADIUS}px)`;
@@ -71,9 +78,13 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
     // Clearing an already empty canvas changes nothing on screen but still makes the
     // compositor redo every blurred glass panel, so an idle trail is left alone.
     clearTrail();
-    particles = advanceParticles(particles);
+    // The sparkles age with the clock, not per frame: on a window that draws at 30 frames a
+    // second the trail stays as long as designed instead of twice that, and so does the
+    // area repainted each frame.
+    particles = advanceParticles(particles, lastAdvance === 0 ? 1 : trailSteps(now - lastAdvance));
+    lastAdvance = particles.length > 0 ? now : 0;
     if (ctx) for (const p of particles) drawParticle(ctx, p);
-    painted = particles.length > 0;
+    painted = particleBounds(particles);
     requestDraw();
   };
 
@@ -102,6 +113,7 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
       cancelAnimationFrame(pending);
       pending = 0;
       particles = [];
+      lastAdvance = 0;
       moved = false;
       clearTrail();
       spotlight?.style.removeProperty('transform');

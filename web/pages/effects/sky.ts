@@ -1,11 +1,11 @@
 // The night sky behind every framed page: moon, halo and twinkling stars. The twinkle
 // follows the clock at the pace of a 60 frames-a-second display and the sky redraws at most
-// ten times a second, so a fast display costs no more than a slow one. It asks for no frame
-// while the window is hidden or unfocused, nor under reduced motion, where it is drawn
-// once and stays still.
+// ten times a second (four when the window is painted without compositing), so a fast
+// display costs no more than a slow one. It asks for no frame while the window is hidden or
+// unfocused, nor under reduced motion, where it is drawn once and stays still.
 import { traceFourPointStar } from './fourPointStar';
 import { mayAnimate, watchActivity } from './effectActivity';
-import { createSkyStars, moonCentre, msToNextSlot, twinkleAlpha, twinkleFrameAt } from './skyStars';
+import { createSkyStars, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SKY_REDRAW_MS, twinkleAlpha, twinkleFrameAt } from './skyStars';
 
 const HALO_INNER = 18;
 const HALO_OUTER = 108;
@@ -39,6 +39,8 @@ export function startSky(canvas: HTMLCanvasElement | null): () => void {
   const stars = createSkyStars(Math.random);
   const moon = drawMoonSurface();
   const started = performance.now();
+  // The glass mode is set before the page runs and stays for the document's life.
+  const slotMs = document.documentElement.dataset.glass === 'painted' ? PAINTED_SKY_REDRAW_MS : SKY_REDRAW_MS;
   let frame = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
   let pending = 0;
@@ -102,11 +104,11 @@ export function startSky(canvas: HTMLCanvasElement | null): () => void {
       if (!mayAnimate()) return;
       pending = requestAnimationFrame((now) => {
         pending = 0;
-        frame = twinkleFrameAt(now - started);
+        frame = twinkleFrameAt(now - started, slotMs);
         draw();
         scheduleNext();
       });
-    }, msToNextSlot(performance.now() - started));
+    }, msToNextSlot(performance.now() - started, slotMs));
   };
 
   const onActivity = () => {

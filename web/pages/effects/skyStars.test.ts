@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { createSkyStars, DOT_COUNT, moonCentre, msToNextSlot, SPARKLE_COUNT, twinkleAlpha, twinkleFrameAt } from './skyStars';
+import { createSkyStars, DOT_COUNT, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SPARKLE_COUNT, twinkleAlpha, twinkleFrameAt } from './skyStars';
 import { sequence } from './sequence';
 
 describe('sky stars', () => {
@@ -49,6 +49,17 @@ describe('sky stars', () => {
   ])('after %f ms the twinkle is at frame %f; the next redraw slot is %f ms away', (elapsed, frame, next) => {
     expect(twinkleFrameAt(elapsed)).toBeCloseTo(frame, 9);
     expect(msToNextSlot(elapsed)).toBeCloseTo(next, 9);
+  });
+
+  test.each([
+    // the painted mode's 250 ms slots
+    [0, 0, 250],
+    [249, 0, 1],
+    [250, 15, 250],
+    [1100, 60, 150],
+  ])('in 250 ms slots, after %f ms the twinkle is at frame %f; the next slot is %f ms away', (elapsed, frame, next) => {
+    expect(twinkleFrameAt(elapsed, PAINTED_SKY_REDRAW_MS)).toBeCloseTo(frame, 9);
+    expect(msToNextSlot(elapsed, PAINTED_SKY_REDRAW_MS)).toBeCloseTo(next, 9);
   });
 
   test('the moon stays 110 px from the right edge, 90 px down', () => {

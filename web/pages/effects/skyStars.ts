@@ -52,20 +52,26 @@ export function createSkyStars(random: Random): SkyStar[] {
 export const TWINKLE_FRAMES_PER_SECOND = 60;
 /** The sky redraws at most this often; a twinkle step finer than this is not seen. */
 export const SKY_REDRAW_MS = 100;
+/**
+ * Painted without compositing, every redraw repaints the whole window in software (about
+ * 20 ms of CPU here), so the sky steps four times a second there. The twinkle is slow (one
+ * cycle takes 5 to 26 s), so a star's brightness moves by at most a few hundredths a step.
+ */
+export const PAINTED_SKY_REDRAW_MS = 250;
 
 /**
  * The twinkle frame to draw `elapsedMs` after the sky started. It follows the clock, not the
- * display's refresh rate, and steps once per redraw slot, so every display that draws in
- * the same slot shows the same picture.
+ * display's refresh rate, and steps once per redraw slot of `slotMs`, so every display that
+ * draws in the same slot shows the same picture.
  */
-export function twinkleFrameAt(elapsedMs: number): number {
-  const slot = Math.floor(Math.max(0, elapsedMs) / SKY_REDRAW_MS) * SKY_REDRAW_MS;
+export function twinkleFrameAt(elapsedMs: number, slotMs = SKY_REDRAW_MS): number {
+  const slot = Math.floor(Math.max(0, elapsedMs) / slotMs) * slotMs;
   return (slot * TWINKLE_FRAMES_PER_SECOND) / 1000;
 }
 
-/** Milliseconds from `elapsedMs` to the start of the next redraw slot. */
-export function msToNextSlot(elapsedMs: number): number {
-  return SKY_REDRAW_MS - (Math.max(0, elapsedMs) % SKY_REDRAW_MS);
+/** Milliseconds from `elapsedMs` to the start of the next redraw slot of `slotMs`. */
+export function msToNextSlot(elapsedMs: number, slotMs = SKY_REDRAW_MS): number {
+  return slotMs - (Math.max(0, elapsedMs) % slotMs);
 }
 
 /** The star's alpha at twinkle frame `frame`: its opacity scaled by a factor between 0.3 and 1. */

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { advanceParticles, createParticle, PARTICLES_PER_MOVE, spawnParticles, TRAIL_HUES, type TrailParticle } from './trail';
+import { advanceParticles, createParticle, GRAVITY, particleBounds, PARTICLES_PER_MOVE, SHRINK, spawnParticles, trailSteps, TRAIL_HUES, type TrailParticle } from './trail';
 import { sequence } from './sequence';
 
 /** Frames in which a particle is moved and drawn before it is dropped. */
@@ -69,5 +69,44 @@ describe('trail particles', () => {
     const p = createParticle(0, 0, sequence([0.5]));
     p.decay = decay;
     expect(framesAlive(p)).toBe(frames);
+  });
+});
+
+describe('the box the trail must clear', () => {
+  const at = (x: number, y: number, size: number): TrailParticle => ({ ...createParticle(x, y, () => 0.5), size });
+
+  test.each([
+    ['nothing', [], null],
+    // The glow reaches twice the size, plus a pixel of antialiasing, rounded out to whole pixels.
+    ['one sparkle', [at(100.5, 50.2, 3)], { x: 93, y: 43, width: 15, height: 15 }],
+    ['two far apart', [at(10, 10, 2), at(300, 200, 5)], { x: 5, y: 5, width: 306, height: 206 }],
+    ['one past the top left edge', [at(-4, -4, 4)], { x: -13, y: -13, width: 18, height: 18 }],
+  ])('%s', (_name, particles, box) => {
+    expect(particleBounds(particles)).toEqual(box);
+  });
+});
+
+describe('the trail follows the clock', () => {
+  test.each([
+    [0, 0],
+    [-5, 0],
+    [1000 / 60, 1],
+    [1000 / 30, 2],
+    [1000, 4],
+  ])('%f ms are %f frames of the trail', (ms, steps) => {
+    expect(trailSteps(ms)).toBeCloseTo(steps, 9);
+  });
+
+  test('two frames at once move, fade, turn and shrink a sparkle as far as two single frames', () => {
+    const make = () => ({ ...createParticle(10, 20, () => 0.5), vx: 1, vy: -2, decay: 0.03, rotSpeed: 0.1, size: 5 });
+    const [twice] = advanceParticles(advanceParticles([make()]));
+    const [once] = advanceParticles([make()], 2);
+    expect(once.x).toBeCloseTo(twice.x, 12);
+    expect(once.life).toBeCloseTo(twice.life, 12);
+    expect(once.rotation).toBeCloseTo(twice.rotation, 12);
+    expect(once.size).toBeCloseTo(5 * SHRINK * SHRINK, 12);
+    expect(once.vy).toBeCloseTo(-2 + 2 * GRAVITY, 12);
+    // Gravity is applied after the move, so the height differs by one step of it at most.
+    expect(Math.abs(once.y - twice.y)).toBeLessThanOrEqual(GRAVITY + 1e-12);
   });
 });

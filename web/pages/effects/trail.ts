@@ -42,19 +42,61 @@ export function spawnParticles(particles: TrailParticle[], x: number, y: number,
   for (let i = 0; i < PARTICLES_PER_MOVE; i++) particles.push(createParticle(x, y, random));
 }
 
+/** The trail's pace: velocities, decay and shrinking are per frame of a 60 Hz display. */
+export const TRAIL_FRAME_MS = 1000 / 60;
+/** A longer gap (a stall, a window coming back) moves the sparkles no further than this. */
+export const MAX_TRAIL_STEPS = 4;
+
+/** Frames of the trail's pace in `elapsedMs`, so a slow display shows the same trail as a fast one. */
+export function trailSteps(elapsedMs: number): number {
+  return Math.min(MAX_TRAIL_STEPS, Math.max(0, elapsedMs) / TRAIL_FRAME_MS);
+}
+
 /**
- * One frame: drops the particles whose life is used up, then moves, fades, turns and
- * shrinks the rest in place. Returns the survivors, to be drawn in this order.
+ * Drops the particles whose life is used up, then moves, fades, turns and shrinks the rest in
+ * place by `steps` frames of the trail's pace (1 by default). Returns the survivors, to be
+ * drawn in this order.
  */
-export function advanceParticles(particles: readonly TrailParticle[]): TrailParticle[] {
+export function advanceParticles(particles: readonly TrailParticle[], steps = 1): TrailParticle[] {
   const alive = particles.filter((p) => p.life > 0);
+  const shrink = steps === 1 ? SHRINK : SHRINK ** steps;
   for (const p of alive) {
-    p.x += p.vx;
-    p.y += p.vy;
-    p.vy += GRAVITY;
-    p.life -= p.decay;
-    p.rotation += p.rotSpeed;
-    p.size *= SHRINK;
+    p.x += p.vx * steps;
+    p.y += p.vy * steps;
+    p.vy += GRAVITY * steps;
+    p.life -= p.decay * steps;
+    p.rotation += p.rotSpeed * steps;
+    p.size *= shrink;
   }
   return alive;
+}
+
+export interface PixelBox {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/**
+ * Whole pixels covering everything `particles` draw: each sparkle's glow reaches twice its
+ * size from its centre, whatever its rotation, and antialiasing one pixel further. Null when
+ * there is nothing.
+ */
+export function particleBounds(particles: readonly TrailParticle[]): PixelBox | null {
+  if (particles.length === 0) return null;
+  let left = Infinity;
+  let top = Infinity;
+  let right = -Infinity;
+  let bottom = -Infinity;
+  for (const p of particles) {
+    const reach = 2 * p.size + 1;
+    left = Math.min(left, p.x - reach);
+    top = Math.min(top, p.y - reach);
+    right = Math.max(right, p.x + reach);
+    bottom = Math.max(bottom, p.y + reach);
+  }
+  const x = Math.floor(left);
+  const y = Math.floor(top);
+  return { x, y, width: Math.ceil(right) - x, height: Math.ceil(bottom) - y };
 }
