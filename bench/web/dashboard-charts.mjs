@@ -5,24 +5,12 @@
 //   node bench/web/dashboard-charts.mjs [--dir web/dist-test] [--rounds 7]
 // Runs Debian's Chromium headless against the export served on 127.0.0.1. Prints figures; it
 // passes or fails nothing.
-import { resolve } from 'node:path';
-import { checkExportDir, defaultExportDir, launchChromium, serveExport } from '../lib/chromium.mjs';
+import { parseRoundsArgs, seededPage, withChromium } from '../lib/chromium.mjs';
+import { readFileSync } from 'node:fs';
 import { quantiles } from '../lib/stats.mjs';
 
 const CUSTOM_COUNT = 3500;
 const DAY = 86_400_000;
-
-function parseArgs(argv) {
-  const options = { dir: defaultExportDir, rounds: 7 };
-  for (let i = 0; i < argv.length; i++) {
-    if (argv[i] === '--dir' && argv[i + 1]) options.dir = resolve(argv[++i]);
-    else if (argv[i] === '--rounds' && argv[i + 1]) options.rounds = Number(argv[++i]);
-    else throw new Error(`unknown argument: ${argv[i]}`);
-  }
-  if (!Number.isInteger(options.rounds) || options.rounds < 1) throw new Error('--rounds takes a positive whole number');
-  checkExportDir(options.dir);
-  return options;
-}
 
 /** Records for the 149 catalogue ids (1..3000 holds them all) and the custom ids. */
 function progressMap(ids, now) {
@@ -46,23 +34,13 @@ function progressMap(ids, now) {
 }
 
 async function scenario(browser, baseUrl, name, map, rounds) {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  await page.goto(`${baseUrl}/manifest.json`);
-  await page.evaluate((json) => {
-    localStorage.clear();
-    localStorage.setItem('lc-progress', json);
-  }, JSON.stringify(map));
-  // The frame that shows the charts: the task after the animation frame that follows them.
+  const page = await seededPage(browser, baseUrl, { 'lc-progress': JSON.stringify(map) });
   await page.addInitScript(() => {
     window.__chartsPainted = new Promise((done) => {
       new PerformanceObserver((list) => {
         const entry = list.getEntriesByName('mirevo-dashboard-charts').at(-1);
         if (!entry) return;
-        requestAnimationFrame(() => {
-          const channel = new MessageChannel();
-          channel.port1.onmessage = () => done({ build: entry.duration, painted: performance.now() - entry.startTime });
-          channel.port2.postMessage(null);
-        });
+        window.__afterNextPaint().then((t) => done({ build: entry.duration, painted: t - entry.startTime }));
       }).observe({ entryTypes: ['measure'] });
     });
   });
@@ -79,10 +57,8 @@ async function scenario(browser, baseUrl, name, map, rounds) {
   return { name, records: Object.keys(map).length, cells, build, painted };
 }
 
-const options = parseArgs(process.argv.slice(2));
-const { server, baseUrl } = await serveExport(options.dir);
-const browser = await launchChromium();
-try {
+const options = parseRoundsArgs(process.argv.slice(2), { rounds: 7 });
+await withChromium(options.dir, async (browser, baseUrl) => {
   const now = Date.now();
   const catalogueIds = Array.from({ length: 3000 }, (_, i) => i + 1);
   const customIds = Array.from({ length: CUSTOM_COUNT }, (_, i) => 100_000 + i);
@@ -90,17 +66,17 @@ try {
     await scenario(browser, baseUrl, 'catalogue ids', progressMap(catalogueIds.slice(0, 149), now), options.rounds),
     await scenario(browser, baseUrl, `+${CUSTOM_COUNT} custom`, progressMap([...catalogueIds.slice(0, 149), ...customIds], now), options.rounds),
   ];
-  console.log(`dashboard charts (forecast, past year, coverage) from the progress map (ms), ${options.rounds} loads`);
-  console.log('scenario         records  svg rects  build median   p95   painted median   p95');
+  const load = readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+  console.log(`dashboard charts (forecast, past year, coverage) from the progress map (ms), ${options.rounds} loads, load average ${load}`);
+  console.log('scenario         records  svg rects  build min  median    p95   painted min  median    p95');
   for (const r of results) {
     const b = quantiles(r.build);
     const p = quantiles(r.painted);
+    const f = (x, w) => x.toFixed(1).padStart(w);
     console.log(
       `${r.name.padEnd(15)}  ${String(r.records).padStart(7)}  ${String(r.cells).padStart(9)}` +
-        `  ${b.median.toFixed(1).padStart(12)}  ${b.p95.toFixed(1).padStart(5)}  ${p.median.toFixed(1).padStart(14)}  ${p.p95.toFixed(1).padStart(5)}`,
+        `  ${f(b.min, 9)}  ${f(b.median, 6)}  ${f(b.p95, 5)}  ${f(p.min, 11)}  ${f(p.median, 6)}  ${f(p.p95, 5)}`,
     );
   }
-} finally {
-  await browser.close();
-  server.close();
-}
+  console.log(`target: the three charts built in under 20 ms with ${CUSTOM_COUNT} custom questions (build median)`);
+});

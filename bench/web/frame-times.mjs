@@ -5,7 +5,7 @@
 // --headed draws into a real X display (run it under xvfb-run); --no-blur takes the glass
 // panels' backdrop blur away, to show what the blur costs.
 import { resolve } from 'node:path';
-import { checkExportDir, defaultExportDir, launchChromium, serveExport } from '../lib/chromium.mjs';
+import { defaultExportDir, withChromium } from '../lib/chromium.mjs';
 import { DROPPED_MS, FRAMED_PAGES, figureEight, frameStats, installRecorder } from '../lib/frames.mjs';
 
 // Tic-tac-toe has neither sky nor glass: the reference for what the browser does unburdened.
@@ -22,7 +22,6 @@ function parseArgs(argv) {
     else throw new Error(`unknown argument: ${argv[i]}`);
   }
   if (!(options.seconds > 0)) throw new Error('--seconds takes a positive number');
-  checkExportDir(options.dir);
   if (options.headed && !process.env.DISPLAY) throw new Error('--headed needs an X display; run it under xvfb-run');
   return options;
 }
@@ -64,9 +63,7 @@ async function measure(browser, baseUrl, path, options) {
 }
 
 const options = parseArgs(process.argv.slice(2));
-const { server, baseUrl } = await serveExport(options.dir);
-const browser = await launchChromium({ headed: options.headed });
-try {
+await withChromium(options.dir, async (browser, baseUrl) => {
   const mode = `${options.headed ? 'headed (X display)' : 'headless'}, ${options.blur ? 'with' : 'without'} glass blur`;
   console.log(`frame intervals with a moving pointer, ${VIEWPORT.width}x${VIEWPORT.height}, ${options.seconds} s per page, ${mode}`);
   console.log(`page          moves  frames  median(ms)  p95(ms)  max(ms)  over ${DROPPED_MS} ms`);
@@ -78,7 +75,4 @@ try {
         `  ${String(r.dropped).padStart(10)}`,
     );
   }
-} finally {
-  await browser.close();
-  server.close();
-}
+}, { headed: options.headed });

@@ -3,25 +3,12 @@
 //   node bench/web/questions-filter.mjs [--dir web/dist-test] [--rounds 3]
 // Runs Debian's Chromium headless (software painting, as the browser tests do) against the
 // export served on 127.0.0.1. Prints figures; it passes or fails nothing.
-import { resolve } from 'node:path';
-import { checkExportDir, defaultExportDir, launchChromium, serveExport } from '../lib/chromium.mjs';
+import { parseRoundsArgs, seededPage, withChromium } from '../lib/chromium.mjs';
 import { quantiles } from '../lib/stats.mjs';
 
 const CUSTOM_COUNT = 3500;
 // Narrowing letter by letter, then widening again back to the whole list.
 const TYPED = 'binary tree';
-
-function parseArgs(argv) {
-  const options = { dir: defaultExportDir, rounds: 3 };
-  for (let i = 0; i < argv.length; i++) {
-    if (argv[i] === '--dir' && argv[i + 1]) options.dir = resolve(argv[++i]);
-    else if (argv[i] === '--rounds' && argv[i + 1]) options.rounds = Number(argv[++i]);
-    else throw new Error(`unknown argument: ${argv[i]}`);
-  }
-  if (!Number.isInteger(options.rounds) || options.rounds < 1) throw new Error('--rounds takes a positive whole number');
-  checkExportDir(options.dir);
-  return options;
-}
 
 /** Custom questions shaped like search results: varied titles, topics and categories. */
 function customQuestions(count) {
@@ -55,13 +42,7 @@ function installProbe() {
     'keydown',
     (event) => {
       const start = event.timeStamp;
-      probe.pending = new Promise((done) => {
-        requestAnimationFrame(() => {
-          const channel = new MessageChannel();
-          channel.port1.onmessage = () => done(performance.now() - start);
-          channel.port2.postMessage(null);
-        });
-      });
+      probe.pending = window.__afterNextPaint().then((t) => t - start);
     },
     true,
   );
@@ -84,12 +65,7 @@ async function measure(page, count) {
 
 async function scenario(browser, baseUrl, name, custom, rounds) {
   const count = 149 + custom.length;
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-  await page.goto(`${baseUrl}/manifest.json`);
-  await page.evaluate((list) => {
-    localStorage.clear();
-    localStorage.setItem('lc-custom-questions', JSON.stringify(list));
-  }, custom);
+  const page = await seededPage(browser, baseUrl, { 'lc-custom-questions': JSON.stringify(custom) });
   await page.addInitScript(installProbe);
   const loadStart = Date.now();
   await page.goto(`${baseUrl}/leetcode/tracker/questions/`);
@@ -114,10 +90,8 @@ async function mainThreadSeconds(cdp) {
   return value('ScriptDuration') + value('RecalcStyleDuration') + value('LayoutDuration');
 }
 
-const options = parseArgs(process.argv.slice(2));
-const { server, baseUrl } = await serveExport(options.dir);
-const browser = await launchChromium();
-try {
+const options = parseRoundsArgs(process.argv.slice(2), { rounds: 3 });
+await withChromium(options.dir, async (browser, baseUrl) => {
   const results = [
     await scenario(browser, baseUrl, 'catalogue only', [], options.rounds),
     await scenario(browser, baseUrl, `+${CUSTOM_COUNT} custom`, customQuestions(CUSTOM_COUNT), options.rounds),
@@ -132,7 +106,4 @@ try {
         `  ${r.workMs.toFixed(1).padStart(23)}`,
     );
   }
-} finally {
-  await browser.close();
-  server.close();
-}
+});

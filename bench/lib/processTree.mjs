@@ -1,0 +1,65 @@
+// CPU time of a process and every process below it (a host and its WebKit children), read
+// from /proc: what the whole app costs, not just its first process.
+import { readFileSync, readdirSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+
+const TICKS_PER_SECOND = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
+
+/** Parent pid, user and system ticks of every live process, by pid. */
+function processTable() {
+  const table = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch {
+      continue; // gone since the listing
+    }
+    // The command name may hold spaces and parentheses: the fields start after the last ')'.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    table.set(Number(name), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+  }
+  return table;
+}
+
+/** User plus system CPU seconds used so far by `root` and all its descendants. */
+export function treeCpuSeconds(root) {
+  const table = processTable();
+  const children = new Map();
+  for (const [pid, { ppid }] of table) {
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(pid);
+  }
+  let ticks = 0;
+  const queue = [root];
+  while (queue.length) {
+    const pid = queue.pop();
+    ticks += table.get(pid)?.ticks ?? 0;
+    queue.push(...(children.get(pid) ?? []));
+  }
+  return ticks / TICKS_PER_SECOND;
+}
+
+/** The processes in the tree below `root`, itself included. */
+export function treeSize(root) {
+  const table = processTable();
+  let n = 0;
+  const queue = [root];
+  while (queue.length) {
+    const pid = queue.pop();
+    if (!table.has(pid)) continue;
+    n += 1;
+    for (const [child, { ppid }] of table) if (ppid === pid) queue.push(child);
+  }
+  return n;
+}
+
+/** Percent of one core used by the tree below `root` over the next `seconds`. */
+export async function treeCpuShare(root, seconds) {
+  const before = treeCpuSeconds(root);
+  const started = performance.now();
+  await new Promise((done) => setTimeout(done, seconds * 1000));
+  const elapsed = (performance.now() - started) / 1000;
+  return ((treeCpuSeconds(root) - before) / elapsed) * 100;
+}
