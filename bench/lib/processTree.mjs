@@ -41,20 +41,6 @@ export function treeCpuSeconds(root) {
   return ticks / TICKS_PER_SECOND;
 }
 
-/** The processes in the tree below `root`, itself included. */
-export function treeSize(root) {
-  const table = processTable();
-  let n = 0;
-  const queue = [root];
-  while (queue.length) {
-    const pid = queue.pop();
-    if (!table.has(pid)) continue;
-    n += 1;
-    for (const [child, { ppid }] of table) if (ppid === pid) queue.push(child);
-  }
-  return n;
-}
-
 /** Percent of one core used by the tree below `root` over the next `seconds`. */
 export async function treeCpuShare(root, seconds) {
   const before = treeCpuSeconds(root);
