@@ -136,8 +136,8 @@ SCENARIOS.forEach(([name, target], i) => {
 });
 const medians = quantiles(pointer.map((p) => p.median)).median;
 const p95s = quantiles(pointer.map((p) => p.p95)).median;
-console.log(
-  `Pointer moving over the dashboard, host default mode, ${POINTER_SECONDS} s: frame interval median ${medians.toFixed(1)} ms, ` +
-    `p95 ${p95s.toFixed(1)} ms (median of ${options.runs}; runs ${pointer.map((p) => `${p.median.toFixed(1)}/${p.p95.toFixed(1)}`).join(' ')}); ` +
-    `target median <= 20 ms  ${medians <= 20 ? 'met' : 'MISSED'}`,
-);
+const cpu = quantiles(pointer.map((p) => p.cpuPerFrame)).median;
+console.log(`Pointer moving over the dashboard, host default mode, ${POINTER_SECONDS} s, median of ${options.runs} runs`);
+console.log(`  frame interval median ${medians.toFixed(1)} ms, p95 ${p95s.toFixed(1)} ms; process tree CPU per frame ${cpu.toFixed(1)} ms`);
+console.log(`  runs (median/p95/CPU per frame): ${pointer.map((p) => `${p.median.toFixed(1)}/${p.p95.toFixed(1)}/${p.cpuPerFrame.toFixed(1)}`).join('  ')}`);
+console.log(`  target median <= 20 ms  ${medians <= 20 ? 'met' : 'MISSED'}`);
