@@ -69,6 +69,9 @@ std::optional<FileCookie> read_entry(const Json& entry, std::int64_t now) {
   } else if (auto suffix = domain->find("Suffix"); suffix != domain->end() && suffix->is_string()) {
     cookie.domain = ascii_lower(suffix->get<std::string>());
     if (cookie.domain.starts_with('.')) cookie.domain.erase(0, 1);
+    // Past one leading ".", another ("..leetcode.com") names no host a request could go to,
+    // and curl's line form and the next save would each drop a dot of it.
+    if (cookie.domain.starts_with('.')) return std::nullopt;
     cookie.include_subdomains = true;
   } else {
     return std::nullopt;
@@ -103,6 +106,8 @@ std::optional<CookieRecord> parse_curl_cookie_line(std::string_view line) {
   if (fields.size() != 7) return std::nullopt;
   cookie.domain = ascii_lower(fields[0]);
   if (cookie.domain.starts_with('.')) cookie.domain.erase(0, 1);
+  // The one leading "." only marks a domain cookie; a second names no host.
+  if (cookie.domain.empty() || cookie.domain.starts_with('.')) return std::nullopt;
   cookie.include_subdomains = fields[1] == "TRUE";
   cookie.path = std::string(fields[2]);
   cookie.secure = fields[3] == "TRUE";

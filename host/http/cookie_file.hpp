@@ -20,7 +20,8 @@ struct CookieRecord {
   std::string value;
 };
 
-// libcurl's cookie list lines (the Netscape cookie file format), both ways.
+// libcurl's cookie list lines (the Netscape cookie file format), both ways. A line whose
+// domain names no host (empty, or a dot past the one leading ".") reads as nothing.
 [[nodiscard]] std::optional<CookieRecord> parse_curl_cookie_line(std::string_view line);
 [[nodiscard]] std::string to_curl_cookie_line(const CookieRecord& cookie);
 
@@ -45,9 +46,9 @@ struct FileCookie {
   bool path_from_attribute = false;
 };
 
-// Reads the file's JSON array. Entries that cannot be placed in the jar (no domain, ending
-// with the session, expired at `now`, not of the expected shape) are left out; a file that is
-// empty or no such array gives no cookies.
+// Reads the file's JSON array. Entries that cannot be placed in the jar (no domain, or one
+// that names no host such as "..leetcode.com"; ending with the session, expired at `now`, not
+// of the expected shape) are left out; a file that is empty or no such array gives no cookies.
 [[nodiscard]] std::vector<FileCookie> parse_cookie_file(std::string_view text, std::int64_t now);
 [[nodiscard]] std::string write_cookie_file(const std::vector<FileCookie>& cookies);
 
