@@ -12,10 +12,10 @@ namespace {
 using mirevo::bridge::Json;
 
 // A read either gives a value of the asked type or the invalid-args text naming the argument
-// and the command; it never throws.
+// and the command, each cut to the echo limit; it never throws.
 template <typename T>
 void read_as(const mirevo::bridge::Call& call, const std::string& name) {
-  const std::string prefix = "invalid args `" + name + "` for command `" + call.command + "`: ";
+  const std::string prefix = mirevo::bridge::invalid_args(call.command, name, "");
   const Json& args = call.json_args();
   const auto it = args.find(name);
   const bool present = it != args.end() && (!it->is_null() || std::is_same_v<T, Json>);
