@@ -10,6 +10,7 @@ import { InterviewModeSection } from './InterviewModeSection';
 import { LeetCodeSection } from './LeetCodeSection';
 import { RemindersSection } from './RemindersSection';
 import { MotionSection } from './MotionSection';
+import { PanelsSection } from './PanelsSection';
 import { SchedulerSection } from './SchedulerSection';
 import './settings.css';
 
@@ -122,6 +123,7 @@ export default function SettingsPage() {
       <DataSection />
       <RemindersSection />
       <MotionSection />
+      <PanelsSection />
       <section class="glass settings-panel settings-about">
         <h2 class="settings-about-title">How the AI works</h2>
         {howTheAiWorks(inHost, keyInDataFile).map((line) => (

@@ -1,0 +1,58 @@
+// "Panels": the light glass panels (the default) or the dark ones. The choice applies at
+// once, lives in the settings record, and is copied for the head script so every route's
+// first paint already wears it.
+import { useEffect, useState } from 'preact/hooks';
+import { saveLookSettings, type PanelsChoice } from '../../tracker';
+import { LOOK_CHANGE_EVENT, readStoredLook, rememberLook } from '../look/lookPreferences';
+import './panelsSection.css';
+
+const CHOICES: readonly { value: PanelsChoice; label: string }[] = [
+  { value: 'light', label: 'Light' },
+  { value: 'dark', label: 'Dark' },
+];
+
+function inEffect(): PanelsChoice {
+  return document.documentElement.classList.contains('dark') ? 'dark' : 'light';
+}
+
+export function PanelsSection() {
+  // Known only once the page runs: the first paint is built without the user's choice.
+  const [shown, setShown] = useState<PanelsChoice | null>(null);
+
+  useEffect(() => {
+    const follow = () => setShown(inEffect());
+    follow();
+    window.addEventListener(LOOK_CHANGE_EVENT, follow);
+    return () => window.removeEventListener(LOOK_CHANGE_EVENT, follow);
+  }, []);
+
+  async function choose(panels: PanelsChoice) {
+    rememberLook({ ...readStoredLook(), panels });
+    setShown(panels);
+    try {
+      await saveLookSettings({ panels });
+    } catch {
+      // The choice holds in this window; the next successful save keeps it.
+    }
+  }
+
+  return (
+    <section class="glass settings-panel panels-section">
+      <h2 class="settings-about-title">Panels</h2>
+      <div class="panels-choices" role="radiogroup" aria-label="Panels">
+        {CHOICES.map(({ value, label }) => (
+          <button
+            key={value}
+            type="button"
+            role="radio"
+            aria-checked={shown === value}
+            class={`panels-choice${shown === value ? ' btn-grad' : ''}`}
+            onClick={() => void choose(value)}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+    </section>
+  );
+}
