@@ -17,14 +17,17 @@
 #include "core/log.hpp"
 #include "core/runtime.hpp"
 #include "data/data_commands.hpp"
+#include "data/data_folder.hpp"
 #include "build_info.hpp"
 #include "http/http_proxy.hpp"
 #include "platform/desktop.hpp"
 #include "platform/file_dialogs.hpp"
+#include "platform/folder_watch.hpp"
 #include "platform/keyring.hpp"
 #include "protocol/app_protocol.hpp"
 #include "store/ai_key_commands.hpp"
 #include "store/store_service.hpp"
+#include "store/store_sync.hpp"
 
 namespace mirevo {
 namespace {
@@ -90,6 +93,9 @@ int run(std::span<const std::string> args) {
   ExitHooks exit_hooks;
   bridge::ResourceTables resources;
   bridge::Events events(platform::run_script);
+  // Where the store file lives: the per-app data folder or the one the user moved it to.
+  data::DataFolder data_folder(platform::app_data_dir(config.identifier),
+                               std::filesystem::path(platform::user_config_dir()) / config.identifier / "data-folder.json");
   bridge::HostContext context{runtime,
                               resources,
                               exit_hooks,
@@ -98,7 +104,8 @@ int run(std::span<const std::string> args) {
                               [&events](const std::string& event, const bridge::OrderedJson& payload,
                                         const bridge::Json& target) { events.emit(event, payload, target); },
                               [&events](const std::string& event, const std::string& key,
-                                        const bridge::OrderedJson& payload) { events.publish(event, key, payload); }};
+                                        const bridge::OrderedJson& payload) { events.publish(event, key, payload); },
+                              [&data_folder] { return data_folder.current().string(); }};
 
   router.add_group("event", [&events](bridge::Call call, bridge::Responder respond) {
     events.handle(std::move(call), std::move(respond));
@@ -128,8 +135,13 @@ int run(std::span<const std::string> args) {
     ai_key.handle_set(std::move(call), std::move(respond));
   });
 
-  data::DataCommands data_commands(context, platform::gtk_file_dialogs());
-  for (const char* name : {"data_info", "export_file", "import_file", "open_data_folder", "restore_backup"}) {
+  store::StoreSync store_sync(context, store_service, data_folder, platform::gio_folder_watch());
+  data::DataCommands data_commands(
+      context, platform::gtk_file_dialogs(),
+      data::FolderMoves{[&data_folder] { return data_folder.previous(); },
+                        [&store_sync](const std::filesystem::path& folder) { return store_sync.move_to(folder); }});
+  for (const char* name : {"data_info", "export_file", "import_file", "move_data_back", "move_data_folder",
+                           "open_data_folder", "restore_backup"}) {
     router.add_app_command(name, [&data_commands](bridge::Call call, bridge::Responder respond) {
       data_commands.handle(std::move(call), std::move(respond));
     });

@@ -23,6 +23,11 @@ struct HostContext {
   // `event` now, and to each listener that registers later, so a page that opens after a
   // failure still hears of it.
   std::function<void(const std::string& event, const std::string& key, const OrderedJson& payload)> publish;
+  // The folder the store file lives in now, when the user may move it (Settings, "Your
+  // data"); unset, it is `data_dir`.
+  std::function<std::string()> current_data_dir;
+
+  [[nodiscard]] std::string store_folder() const { return current_data_dir ? current_data_dir() : data_dir; }
 };
 
 }  // namespace mirevo::bridge

@@ -138,6 +138,8 @@ constexpr Permission kPermissions[] = {
     {"data_info", "main", true, false},
     {"export_file", "main", true, false},
     {"import_file", "main", true, false},
+    {"move_data_back", "main", true, false},
+    {"move_data_folder", "main", true, false},
     {"open_data_folder", "main", true, false},
     {"restore_backup", "main", true, false},
     // reminders: the host writes the text; the page says only how many

@@ -21,27 +21,33 @@ std::string plain_name(std::string name) {
 
 }  // namespace
 
-DataCommands::DataCommands(bridge::HostContext& ctx, platform::FileDialogs dialogs)
-    : ctx_(ctx), dialogs_(std::move(dialogs)) {}
+DataCommands::DataCommands(bridge::HostContext& ctx, platform::FileDialogs dialogs, FolderMoves moves)
+    : ctx_(ctx), dialogs_(std::move(dialogs)), moves_(std::move(moves)) {}
 
-fs::path DataCommands::store_path() const { return fs::path(ctx_.data_dir) / "lc-data.json"; }
+fs::path DataCommands::store_path() const { return fs::path(ctx_.store_folder()) / "lc-data.json"; }
 
 void DataCommands::handle(bridge::Call call, bridge::Responder respond) {
-  if (ctx_.data_dir.empty()) return respond(fail("unknown path"));
+  const std::string folder = ctx_.store_folder();
+  if (folder.empty()) return respond(fail("unknown path"));
   const std::string& command = call.command;
 
   if (command == "data_info") {
-    ctx_.runtime.post([path = store_path(), folder = ctx_.data_dir, respond = std::move(respond)] {
+    const auto previous = moves_.previous ? moves_.previous() : std::nullopt;
+    ctx_.runtime.post([path = store_path(), folder, previous, movable = bool(moves_.move_to),
+                       respond = std::move(respond)] {
       Json backups = Json::array();
       for (const auto& entry : list_backups(path)) {
         backups.push_back({{"name", entry.name}, {"date", entry.date}, {"size", entry.size}, {"tracked", entry.tracked}});
       }
-      respond(bridge::Reply(Json{{"folder", folder}, {"backups", std::move(backups)}}));
+      respond(bridge::Reply(Json{{"folder", folder},
+                                 {"backups", std::move(backups)},
+                                 {"movable", movable},
+                                 {"previous", previous ? Json(previous->string()) : Json(nullptr)}}));
     });
     return;
   }
   if (command == "open_data_folder") {
-    dialogs_.show_folder(ctx_.data_dir);
+    dialogs_.show_folder(folder);
     return respond(bridge::Reply(Json(nullptr)));
   }
   if (command == "restore_backup") {
@@ -84,6 +90,26 @@ void DataCommands::handle(bridge::Call call, bridge::Responder respond) {
         if (utf8_error(*text)) return respond(fail("Nothing was imported: the file is not UTF-8 text."));
         respond(bridge::Reply(Json{{"name", path.filename().string()}, {"text", std::move(*text)}}));
       });
+    });
+    return;
+  }
+  if (command == "move_data_folder" || command == "move_data_back") {
+    if (!moves_.move_to) return respond(fail("Moving the data is not offered here."));
+    auto move = [&ctx = ctx_, move_to = moves_.move_to, respond](fs::path target) {
+      ctx.runtime.post([move_to, target = std::move(target), respond] {
+        if (auto moved = move_to(target); !moved) return respond(fail(moved.error()));
+        respond(bridge::Reply(Json{{"folder", target.string()}}));
+      });
+    };
+    if (command == "move_data_back") {
+      const auto previous = moves_.previous ? moves_.previous() : std::nullopt;
+      if (!previous) return respond(fail("There is no earlier folder to move back to."));
+      return move(*previous);
+    }
+    if (!dialogs_.choose_folder) return respond(fail("Moving the data is not offered here."));
+    dialogs_.choose_folder(fs::path(folder).parent_path().string(), [move, respond](std::optional<std::string> path) {
+      if (!path) return respond(bridge::Reply(Json(nullptr)));
+      move(fs::path(std::move(*path)));
     });
     return;
   }

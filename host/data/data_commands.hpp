@@ -1,11 +1,15 @@
 #pragma once
 
 // The commands of Settings' "Your data": `data_info`, `open_data_folder`, `restore_backup`,
-// `export_file` and `import_file`. Pages never pass a path: the dialogs run in the host and
-// a backup is named only by a name from the list. File work runs on the worker pool; the
+// `export_file`, `import_file`, `move_data_folder` and `move_data_back`. Pages never pass a
+// path: the dialogs run in the host, a backup is named only by a name from the list, and a
+// move goes to a folder the user picked in the host's dialog or back to the recorded one. File work runs on the worker pool; the
 // dialogs answer on the main thread. Holds no state of its own.
 
+#include <expected>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "bridge/command.hpp"
 #include "bridge/host_context.hpp"
@@ -16,9 +20,17 @@ namespace mirevo::data {
 // Files larger than this are not tracker files; reading them whole would only cost memory.
 inline constexpr std::uintmax_t kImportLimit = 32 * 1024 * 1024;
 
+// Moving the data folder, where the host offers it.
+struct FolderMoves {
+  // The folder the data was in before the last move, if any.
+  std::function<std::optional<std::filesystem::path>()> previous;
+  // Copies, checks, records and switches (blocking: called on a worker thread).
+  std::function<std::expected<void, std::string>(const std::filesystem::path& folder)> move_to;
+};
+
 class DataCommands {
  public:
-  DataCommands(bridge::HostContext& ctx, platform::FileDialogs dialogs);
+  DataCommands(bridge::HostContext& ctx, platform::FileDialogs dialogs, FolderMoves moves = {});
 
   // The store file the pages use ("lc-data.json" in the data folder).
   [[nodiscard]] std::filesystem::path store_path() const;
@@ -28,6 +40,7 @@ class DataCommands {
  private:
   bridge::HostContext& ctx_;
   platform::FileDialogs dialogs_;
+  FolderMoves moves_;
 };
 
 }  // namespace mirevo::data

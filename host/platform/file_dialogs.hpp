@@ -19,6 +19,8 @@ struct FileDialogs {
   std::function<void(PathChosen)> choose_open_path;
   // Shows the folder in the file manager.
   std::function<void(const std::string& folder)> show_folder;
+  // "Choose a folder", opening at `start`.
+  std::function<void(const std::string& start, PathChosen)> choose_folder;
 };
 
 // The GTK dialogs; callable from any thread (the work is handed to the main thread).

@@ -43,7 +43,9 @@ void show_dialog(GtkFileChooserAction action, const char* title, const char* acc
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title, main_window(), action, accept, "_Cancel");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-    if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
+    if (action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) {
+      if (!suggested.empty()) gtk_file_chooser_set_current_folder(chooser, suggested.c_str());
+    } else if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
       gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
       gtk_file_chooser_set_current_name(chooser, suggested.c_str());
     } else {
@@ -77,6 +79,9 @@ FileDialogs gtk_file_dialogs() {
           g_clear_error(&error);
           g_free(uri);
         });
+      },
+      [](const std::string& start, PathChosen done) {
+        show_dialog(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Move data to", "_Move here", start, std::move(done));
       },
   };
 }

@@ -2,6 +2,8 @@
 
 #include "core/log.hpp"
 #include "data/daily_backup.hpp"
+#include "data/store_contents_merge.hpp"
+#include "data/tracker_file.hpp"
 #include "store/store_file.hpp"
 
 namespace mirevo::store {
@@ -23,6 +25,7 @@ void Store::open() {
     unreadable_cause_ = text.error().message();
   } else if (auto parsed = deserialize_store(*text)) {
     contents_ = std::move(*parsed);
+    known_text_ = std::move(*text);
     return;
   } else {
     unreadable_cause_ = parsed.error();
@@ -68,6 +71,11 @@ void Store::publish_status() {
   ctx_.publish(kStatusEvent, path_.string(), payload);
 }
 
+std::filesystem::path Store::path() const {
+  std::lock_guard lock(mutex_);
+  return path_;
+}
+
 void Store::set_resource_id(std::optional<std::uint32_t> id) {
   std::lock_guard lock(mutex_);
   resource_id_ = id;
@@ -76,6 +84,7 @@ void Store::set_resource_id(std::optional<std::uint32_t> id) {
 void Store::set(const std::string& key, Json value) {
   std::lock_guard lock(mutex_);
   contents_[key] = std::move(value);
+  local_changes_ = true;
   emit_change(key, contents_[key], true);
   schedule_auto_save();
 }
@@ -95,6 +104,7 @@ bool Store::has(const std::string& key) const {
 bool Store::remove(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (contents_.erase(key) == 0) return false;
+  local_changes_ = true;
   emit_change(key, Json(nullptr), false);
   schedule_auto_save();
   return true;
@@ -104,6 +114,7 @@ void Store::clear() {
   std::lock_guard lock(mutex_);
   for (const auto& [key, value] : contents_.items()) emit_change(key, Json(nullptr), false);
   contents_ = Json::object();
+  local_changes_ = true;
   schedule_auto_save();
 }
 
@@ -146,6 +157,7 @@ std::expected<void, std::string> Store::reload(bool ignore_defaults) {
   }
   // The file on disk is readable again, so nothing is left to keep aside.
   unreadable_cause_.reset();
+  known_text_ = std::move(*text);
   return {};
 }
 
@@ -169,6 +181,78 @@ void Store::close() {
   } else {
     flush_pending();
   }
+}
+
+data::OutsideChange Store::take_outside_change() {
+  std::lock_guard lock(mutex_);
+  auto text = read_store_file(path_);
+  std::optional<std::string> on_disk;
+  if (text) on_disk = std::move(*text);
+  std::expected<Json, std::string> parsed = std::unexpected(std::string("missing"));
+  if (on_disk && *on_disk != known_text_) parsed = deserialize_store(*on_disk);
+  const bool readable = parsed && data::check_tracker_values(*parsed).has_value();
+  const auto change = data::decide_outside_change(known_text_, on_disk, readable, local_changes_ || timer_);
+  if (change == data::OutsideChange::ignore) {
+    if (on_disk && *on_disk != known_text_) {
+      log_warn("the store file " + path_.string() + " changed on disk but is not a tracker file; kept what is here");
+    }
+    return change;
+  }
+  Json merged = change == data::OutsideChange::merge ? data::merge_store_contents(contents_, *parsed) : *parsed;
+  if (merged == *parsed) {
+    // The file holds everything this store had: it is now the same as the file.
+    cancel_auto_save();
+    contents_ = std::move(*parsed);
+    known_text_ = std::move(*on_disk);
+    local_changes_ = false;
+  } else {
+    contents_ = std::move(merged);
+    cancel_auto_save();
+    // The merged contents go back to the file at once, so the sync program carries them on.
+    write_unattended("the save of a merge with the file another machine wrote");
+  }
+  log_info(std::string("the store file ") + path_.string() + " changed on disk: " + data::outside_change_name(change));
+  emit_replaced();
+  return change;
+}
+
+std::expected<bool, std::string> Store::merge_in(const Json& theirs) {
+  std::lock_guard lock(mutex_);
+  Json merged = data::merge_store_contents(contents_, theirs);
+  if (merged == contents_) return false;
+  contents_ = std::move(merged);
+  local_changes_ = true;
+  cancel_auto_save();
+  if (auto written = write(); !written) return std::unexpected(written.error());
+  emit_replaced();
+  return true;
+}
+
+std::expected<void, std::string> Store::move_to(const std::filesystem::path& target, const CopyStep& copy,
+                                                const std::function<std::expected<void, std::string>()>& commit) {
+  std::lock_guard lock(mutex_);
+  auto copied = copy(contents_, path_, target);
+  if (!copied) return std::unexpected(copied.error());
+  if (auto committed = commit(); !committed) return committed;
+  cancel_auto_save();
+  const bool joined = *copied != contents_;
+  contents_ = std::move(*copied);
+  path_ = target;
+  known_text_ = serialize_store(contents_).value_or(std::string());
+  unreadable_cause_.reset();
+  opened_unreadable_.reset();
+  kept_aside_.reset();
+  // Joined with a tracker already in that folder: the pages read the joined data.
+  if (joined) {
+    local_changes_ = true;
+    emit_replaced();
+  }
+  return {};
+}
+
+void Store::emit_replaced() {
+  if (!ctx_.emit) return;
+  ctx_.emit(kReplacedEvent, bridge::OrderedJson{{"path", path_.string()}}, Json{{"kind", "Any"}});
 }
 
 void Store::emit_change(const std::string& key, const Json& value, bool exists) {
@@ -231,7 +315,9 @@ std::expected<void, std::string> Store::write() {
     if (auto copied = data::keep_daily_backup(path_, data::local_today()); !copied) {
       log_warn("could not keep the daily copy of " + path_.string() + ": " + copied.error());
     }
-    return write_store_file(path_, *text);
+    if (auto saved = write_store_file(path_, *text); !saved) return saved;
+    known_text_ = std::move(*text);
+    return {};
   }();
   std::optional<std::string> error;
   if (!written) error = written.error();

@@ -15,6 +15,7 @@
 
 #include "bridge/host_context.hpp"
 #include "bridge/resource_table.hpp"
+#include "data/outside_change.hpp"
 #include "store/store_format.hpp"
 
 namespace mirevo::store {
@@ -24,6 +25,9 @@ inline constexpr const char* kChangeEvent = "store://change";
 // The store's health as the pages show it: a save that failed (until one succeeds) and a
 // file that could not be read at opening. Published as a state, keyed by the store's path.
 inline constexpr const char* kStatusEvent = "store://status";
+// The store's contents were replaced from its file (another machine's copy taken or merged
+// in, or the file moved): the pages read their data again.
+inline constexpr const char* kReplacedEvent = "store://replaced";
 
 // One open store file: its contents in memory, the pending auto-save and the resource id
 // it is registered under. `mutex_` guards all of them; commands take it on worker threads,
@@ -39,7 +43,7 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   // pages are told. Temporary files a crash left beside the file are removed first.
   void open();
 
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::filesystem::path path() const;
   void set_resource_id(std::optional<std::uint32_t> id);
 
   void set(const std::string& key, Json value);
@@ -63,6 +67,21 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
 
   void close() override;
 
+  // The file changed on disk: taken as it is when this store has nothing since its last
+  // read, joined with it and written back when both changed, ignored when it is the text
+  // this store last read or wrote. Answers what was done.
+  data::OutsideChange take_outside_change();
+  // Joins other tracker values (a sync program's conflict copy) into the contents and
+  // writes them at once; answers whether anything changed.
+  [[nodiscard]] std::expected<bool, std::string> merge_in(const Json& theirs);
+  // Moves the store file: `copy` gets the contents and writes them at the new place (answering
+  // the contents now there), `commit` records the switch; only when both succeed does this
+  // store read and write `target` from then on. No change slips in between: the lock is held.
+  using CopyStep = std::function<std::expected<Json, std::string>(const Json& contents, const std::filesystem::path& from,
+                                                                   const std::filesystem::path& to)>;
+  [[nodiscard]] std::expected<void, std::string> move_to(const std::filesystem::path& target, const CopyStep& copy,
+                                                         const std::function<std::expected<void, std::string>()>& commit);
+
  private:
   void emit_change(const std::string& key, const Json& value, bool exists);
   void schedule_auto_save();
@@ -72,9 +91,10 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   void write_unattended(std::string_view why);
   [[nodiscard]] std::expected<void, std::string> move_aside();
   void publish_status();
+  void emit_replaced();
 
   bridge::HostContext& ctx_;
-  const std::filesystem::path path_;
+  std::filesystem::path path_;  // under mutex_: a data folder move changes it
   std::function<void(Store&)> on_close_;
 
   mutable std::mutex mutex_;
@@ -92,6 +112,12 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   // The error of the last write, until a write succeeds.
   std::optional<std::string> save_error_;
   bool closed_ = false;
+  // The file's text as this store last read or wrote it: an event with the same text on disk
+  // is this store's own save.
+  std::string known_text_;
+  // Changed here since the file was last taken as it was: another copy is then joined with
+  // these contents, never taken over them.
+  bool local_changes_ = false;
 };
 
 }  // namespace mirevo::store

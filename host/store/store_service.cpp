@@ -6,6 +6,7 @@
 #include "core/log.hpp"
 #include "bridge/permissions.hpp"
 #include "store/store.hpp"
+#include "store/store_file.hpp"
 #include "store/store_path.hpp"
 
 namespace mirevo::store {
@@ -34,7 +35,48 @@ class StoreService::Registry : public std::enable_shared_from_this<Registry> {
     const std::uint32_t id = table.add(store);
     store->set_resource_id(id);
     stores_.emplace(path, Entry{id, std::move(store)});
+    if (on_open_) on_open_(path);
     return id;
+  }
+
+  void set_on_open(std::function<void(const std::filesystem::path&)> on_open) {
+    std::lock_guard lock(mutex_);
+    on_open_ = std::move(on_open);
+  }
+
+  std::shared_ptr<Store> store_at(const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    auto it = stores_.find(path);
+    return it == stores_.end() ? nullptr : it->second.store;
+  }
+
+  // Under the registry lock, so no opening of either path runs meanwhile.
+  std::expected<void, std::string> move(const std::filesystem::path& from, const std::filesystem::path& to,
+                                        const Store::CopyStep& copy,
+                                        const std::function<std::expected<void, std::string>()>& commit) {
+    std::lock_guard lock(mutex_);
+    if (stores_.contains(to)) return std::unexpected(std::string("that folder's store is open already"));
+    auto it = stores_.find(from);
+    if (it == stores_.end()) {
+      // Nobody opened it yet: the file itself is copied.
+      Json contents = Json::object();
+      if (auto text = read_store_file(from)) {
+        auto parsed = deserialize_store(*text);
+        if (!parsed) return std::unexpected("the store file cannot be read: " + parsed.error());
+        contents = std::move(*parsed);
+      } else if (text.error() != std::errc::no_such_file_or_directory) {
+        return std::unexpected("the store file cannot be read: " + text.error().message());
+      }
+      auto copied = copy(contents, from, to);
+      if (!copied) return std::unexpected(copied.error());
+      return commit();
+    }
+    if (auto moved = it->second.store->move_to(to, copy, commit); !moved) return moved;
+    Entry entry = std::move(it->second);
+    stores_.erase(it);
+    stores_.emplace(to, std::move(entry));
+    if (on_open_) on_open_(to);
+    return {};
   }
 
   std::optional<std::uint32_t> find(const std::filesystem::path& path) {
@@ -72,6 +114,7 @@ class StoreService::Registry : public std::enable_shared_from_this<Registry> {
   bridge::HostContext& ctx_;
   std::mutex mutex_;
   std::map<std::filesystem::path, Entry> stores_;
+  std::function<void(const std::filesystem::path&)> on_open_;
 };
 
 namespace {
@@ -91,7 +134,7 @@ std::expected<std::shared_ptr<Store>, bridge::Json> store_of(bridge::HostContext
 std::expected<std::filesystem::path, bridge::Json> path_of(bridge::HostContext& ctx, const Call& call) {
   auto path = bridge::arg<std::string>(call, "path");
   if (!path) return fail(path.error());
-  auto resolved = resolve_store_path(ctx.data_dir, *path);
+  auto resolved = resolve_store_path(ctx.store_folder(), *path);
   if (!resolved) return fail(resolved.error());
   return *resolved;
 }
@@ -177,6 +220,27 @@ CommandResult run(bridge::HostContext& ctx, StoreService::Registry& registry, co
 
 StoreService::StoreService(bridge::HostContext& ctx) : ctx_(ctx), registry_(std::make_shared<Registry>(ctx)) {
   ctx_.exit_hooks.add([registry = registry_] { registry->save_all(); });
+}
+
+void StoreService::set_on_open(std::function<void(const std::filesystem::path&)> on_open) {
+  registry_->set_on_open(std::move(on_open));
+}
+
+data::OutsideChange StoreService::take_outside_change(const std::filesystem::path& path) {
+  auto store = registry_->store_at(path);
+  return store ? store->take_outside_change() : data::OutsideChange::ignore;
+}
+
+std::expected<bool, std::string> StoreService::merge_in(const std::filesystem::path& path, const Json& theirs) {
+  auto store = registry_->store_at(path);
+  if (!store) return std::unexpected(std::string("the store is not open"));
+  return store->merge_in(theirs);
+}
+
+std::expected<void, std::string> StoreService::move(const std::filesystem::path& from, const std::filesystem::path& to,
+                                                    const Store::CopyStep& copy,
+                                                    const std::function<std::expected<void, std::string>()>& commit) {
+  return registry_->move(from, to, copy, commit);
 }
 
 void StoreService::handle(bridge::Call call, bridge::Responder respond) {

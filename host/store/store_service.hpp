@@ -1,9 +1,13 @@
 #pragma once
 
+#include <expected>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "bridge/command.hpp"
 #include "bridge/host_context.hpp"
+#include "store/store.hpp"
 
 namespace mirevo::store {
 
@@ -18,6 +22,18 @@ class StoreService {
 
   // Answers exactly once, from a worker thread.
   void handle(bridge::Call call, bridge::Responder respond);
+
+  // Runs, under the registry lock, when a store opens or moves to a new path: the file's
+  // watch follows it. Must not call back into the service.
+  void set_on_open(std::function<void(const std::filesystem::path&)> on_open);
+  // The store open at `path` takes in the file's change on disk (nothing when none is open).
+  data::OutsideChange take_outside_change(const std::filesystem::path& path);
+  // Joins other tracker values into the store open at `path` and saves it.
+  [[nodiscard]] std::expected<bool, std::string> merge_in(const std::filesystem::path& path, const Json& theirs);
+  // Moves the store file from `from` to `to` (see Store::move_to); works too when no page opened it.
+  [[nodiscard]] std::expected<void, std::string> move(const std::filesystem::path& from, const std::filesystem::path& to,
+                                                      const Store::CopyStep& copy,
+                                                      const std::function<std::expected<void, std::string>()>& commit);
 
   class Registry;  // path -> open store; defined in the .cpp
 

@@ -35,6 +35,7 @@ class DataCommandsTest : public ::testing::Test {
                                    },
                                    [this](platform::PathChosen done) { done(picks_.open); },
                                    [this](const std::string& folder) { picks_.shown_folder = folder; },
+                                   {},
                                }) {}
 
   testing::Answer call(const std::string& command, bridge::Json args = bridge::Json::object()) {

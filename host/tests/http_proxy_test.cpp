@@ -172,7 +172,7 @@ class HttpProxyTest : public ::testing::Test {
   Runtime runtime_;
   bridge::ResourceTables resources_;
   ExitHooks exit_hooks_;
-  bridge::HostContext ctx_{runtime_, resources_, exit_hooks_, "", "", [](const auto&...) {}, [](const auto&...) {}};
+  bridge::HostContext ctx_{runtime_, resources_, exit_hooks_, "", "", [](const auto&...) {}, [](const auto&...) {}, {}};
   LoopbackHttpServer server_{route};
   std::unique_ptr<HttpProxy> proxy_;
 };

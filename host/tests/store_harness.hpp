@@ -53,7 +53,8 @@ class Host {
              [this](const std::string& name, const std::string& key, const Json& payload) {
                std::lock_guard lock(events_mutex_);
                events_.push_back({name, payload, Json{{"kind", "Any"}, {"state", key}}});
-             }} {}
+             },
+             {}} {}
 
   [[nodiscard]] bridge::HostContext& ctx() { return ctx_; }
   [[nodiscard]] bridge::ResourceTables& resources() { return resources_; }

@@ -13,6 +13,8 @@ export interface BackupInfo {
 export interface DataInfo {
   folder: string;
   backups: BackupInfo[];
+  movable?: boolean; // the host offers "Move..."
+  previous?: string | null; // the folder before the last move, for "Move back"
 }
 
 /** Saves `text` under a name the user may change; resolves false when they cancel. */
@@ -61,4 +63,14 @@ export function openDataFolder(): Promise<null> {
 /** Copies the current store file aside, then answers the backup's tracker values. */
 export function readBackupForRestore(name: string): Promise<Record<string, unknown>> {
   return invoke<Record<string, unknown>>('restore_backup', { name });
+}
+
+/** Moves the data to a folder the user picks in the host's dialog; null when they cancel. */
+export function moveDataFolder(): Promise<{ folder: string } | null> {
+  return invoke<{ folder: string } | null>('move_data_folder');
+}
+
+/** Moves the data back to the folder it was in before the last move. */
+export function moveDataBack(): Promise<{ folder: string }> {
+  return invoke<{ folder: string }>('move_data_back');
 }

@@ -3,6 +3,7 @@
 import type { ComponentChildren } from 'preact';
 import { NAV_ENTRIES } from './navEntries';
 import { StoreNotice } from './StoreNotice';
+import { StoreReloader } from './StoreReloader';
 import { KeyboardShortcuts } from '../keyboard/KeyboardShortcuts';
 
 export function TrackerFrame({ children }: { children: ComponentChildren }) {
@@ -20,6 +21,7 @@ export function TrackerFrame({ children }: { children: ComponentChildren }) {
         </a>
       </nav>
       <StoreNotice />
+      <StoreReloader />
       <div class="tracker-body">{children}</div>
       <KeyboardShortcuts />
     </div>

@@ -5,6 +5,8 @@ import { useEffect, useState } from 'preact/hooks';
 import { hostPresent } from '../../bridge';
 import {
   dataInfo,
+  moveDataBack,
+  moveDataFolder,
   openDataFolder,
   pickTextFile,
   readBackupForRestore,
@@ -90,6 +92,16 @@ export function DataSection() {
       location.reload();
     });
 
+  // The host copies the store file, reads the copy back and only then switches to it; the
+  // old copy stays where it was, so "Move back" is always possible.
+  const move = (back: boolean) =>
+    run(async () => {
+      const moved = back ? await moveDataBack() : await moveDataFolder();
+      if (moved === null) return;
+      setInfo(await dataInfo());
+      setMessage(`Your data is now in ${moved.folder}. The copy in the old folder stays there.`);
+    });
+
   const restore = (name: string) =>
     run(async () => {
       setConfirmRestore(null);
@@ -112,6 +124,29 @@ export function DataSection() {
         </p>
       ) : (
         <p class="settings-data-help">Stored in this browser's local storage. Export it to keep a copy.</p>
+      )}
+      {host && info?.movable && (
+        <p class="settings-data-help settings-data-move">
+          Keep it in a folder a sync program shares between your computers, and every one of them sees the same
+          tracker.{' '}
+          <button type="button" class="settings-data-link" disabled={busy} onClick={() => void move(false)}>
+            Move...
+          </button>
+          {info.previous && (
+            <>
+              {' '}
+              <button
+                type="button"
+                class="settings-data-link"
+                disabled={busy}
+                title={`Back to ${info.previous}`}
+                onClick={() => void move(true)}
+              >
+                Move back
+              </button>
+            </>
+          )}
+        </p>
       )}
       <div class="settings-data-actions">
         <button type="button" class="settings-data-button" disabled={busy} onClick={() => void exportTracker()}>
