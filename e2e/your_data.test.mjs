@@ -1,11 +1,12 @@
-// "Your data" in the real host window: the backups of the store file and "Restore" with the
-// replaced file kept.
+// "Your data" in the real host window: the backups of the store file, "Restore" with the
+// replaced file kept, and an import through the host's own open dialog.
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { goTo, waitForText } from './lib/page.mjs';
+import { answerFileDialog } from './lib/file_dialog.mjs';
+import { clickText, goTo, waitForText } from './lib/page.mjs';
 import { HostSession } from './lib/webdriver.mjs';
 import { closeHost } from './lib/x11.mjs';
 
@@ -54,4 +55,28 @@ test('"Restore" keeps the replaced file, puts the backup in place and reloads th
   } finally {
     await closeHost(host);
   }
+});
+
+test('a malformed file picked in the open dialog changes nothing and says why', async () => {
+  const today = { 'lc-progress': { 1: record(1, 'written today') }, 'lc-settings': { geminiApiKey: '' } };
+  freshData(today, today);
+  let before;
+  const bad = join(process.env.HOME, 'broken export.json');
+  writeFileSync(bad, JSON.stringify({ format: 'mirevo-tracker', version: 1, 'lc-progress': [record(2, 'imported')] }));
+  const host = await HostSession.start();
+  try {
+    await goTo(host, '/leetcode/tracker/settings/');
+    await waitForText(host, dataDir);
+    // The pages may have saved on opening (a save pretty-prints); what counts is the import.
+    await new Promise((done) => setTimeout(done, 500));
+    before = readFileSync(storeFile, 'utf8');
+    await clickText(host, 'button', 'Import...');
+    await answerFileDialog(host, 'Import', bad);
+    await waitForText(host, 'Nothing was imported: "lc-progress" is not an object.');
+    assert.equal(await host.execute(`return document.querySelector('.settings-data-confirm') === null;`), true, 'no import offered');
+  } finally {
+    await closeHost(host);
+  }
+  assert.equal(readFileSync(storeFile, 'utf8'), before);
+  assert.deepEqual(JSON.parse(before)['lc-progress'], today['lc-progress']);
 });

@@ -28,10 +28,24 @@ export class WebDriverError extends Error {}
 /** A script run in the page threw or rejected; the message is the page's own. */
 export class PageScriptError extends Error {}
 
-function hostChildOf(driverPid) {
-  const out = execFileSync('ps', ['-o', 'pid=,args=', '--ppid', String(driverPid)], { encoding: 'utf8' });
-  const line = out.split('\n').find((l) => l.includes(hostBinary));
-  return line ? Number(line.trim().split(/\s+/)[0]) : null;
+// The host among the driver's descendants: a driver started through a wrapper (its own
+// D-Bus session) is a grandchild of the process spawned here.
+function hostChildOf(driverPid, depth = 3) {
+  let out = '';
+  try {
+    out = execFileSync('ps', ['-o', 'pid=,args=', '--ppid', String(driverPid)], { encoding: 'utf8' });
+  } catch {
+    return null; // ps exits 1 when the process has no children
+  }
+  const lines = out.split('\n').filter((l) => l.trim());
+  const line = lines.find((l) => l.includes(hostBinary));
+  if (line) return Number(line.trim().split(/\s+/)[0]);
+  if (depth === 0) return null;
+  for (const l of lines) {
+    const found = hostChildOf(Number(l.trim().split(/\s+/)[0]), depth - 1);
+    if (found) return found;
+  }
+  return null;
 }
 
 // A zombie counts as gone: it has exited and only waits for its parent.
@@ -45,13 +59,18 @@ function alive(pid) {
 
 // One driver process and one session with the host. `close()` ends both.
 export class HostSession {
-  // `env` adds to the environment the driver, and so the host, starts with.
-  static async start({ env = {} } = {}) {
+  // `env` adds to the environment the driver, and so the host, starts with. `wrapper` is a
+  // command the driver is started through (say a D-Bus session of its own); the driver and
+  // everything under it then form one process group that close() ends.
+  static async start({ env = {}, wrapper = [] } = {}) {
     const port = await freePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+    const command = [...wrapper, 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'];
+    const driver = spawn(command[0], command.slice(1), {
       stdio: ['ignore', 'pipe', 'pipe'],
       env: { ...process.env, ...env },
+      detached: wrapper.length > 0,
     });
+    driver.grouped = wrapper.length > 0;
     const logs = [];
     driver.stdout.on('data', (d) => logs.push(String(d)));
     driver.stderr.on('data', (d) => logs.push(String(d)));
@@ -178,6 +197,14 @@ export class HostSession {
       // the host may already have gone
     }
     for (let i = 0; this.hostPid && alive(this.hostPid) && i < 300; i++) await sleep(100);
-    this.driver.kill('SIGTERM');
+    if (this.driver.grouped) {
+      try {
+        process.kill(-this.driver.pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
+    } else {
+      this.driver.kill('SIGTERM');
+    }
   }
 }
