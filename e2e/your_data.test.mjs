@@ -60,16 +60,12 @@ test('"Restore" keeps the replaced file, puts the backup in place and reloads th
 test('a malformed file picked in the open dialog changes nothing and says why', async () => {
   const today = { 'lc-progress': { 1: record(1, 'written today') }, 'lc-settings': { geminiApiKey: '' } };
   freshData(today, today);
-  let before;
   const bad = join(process.env.HOME, 'broken export.json');
   writeFileSync(bad, JSON.stringify({ format: 'mirevo-tracker', version: 1, 'lc-progress': [record(2, 'imported')] }));
   const host = await HostSession.start();
   try {
     await goTo(host, '/leetcode/tracker/settings/');
     await waitForText(host, dataDir);
-    // The pages may have saved on opening (a save pretty-prints); what counts is the import.
-    await new Promise((done) => setTimeout(done, 500));
-    before = readFileSync(storeFile, 'utf8');
     await clickText(host, 'button', 'Import...');
     await answerFileDialog(host, 'Import', bad);
     await waitForText(host, 'Nothing was imported: "lc-progress" is not an object.');
@@ -77,6 +73,6 @@ test('a malformed file picked in the open dialog changes nothing and says why', 
   } finally {
     await closeHost(host);
   }
-  assert.equal(readFileSync(storeFile, 'utf8'), before);
-  assert.deepEqual(JSON.parse(before)['lc-progress'], today['lc-progress']);
+  // The exit save rewrites the file pretty-printed: its contents are what counts.
+  assert.deepEqual(JSON.parse(readFileSync(storeFile, 'utf8')), today);
 });
