@@ -303,6 +303,16 @@ void Store::write_unattended(std::string_view why) {
 }
 
 std::expected<void, std::string> Store::write() {
+  // Another machine's file that arrived after the last read and before its event was taken
+  // in (an auto-save or the exit save in between) is joined, never overwritten.
+  if (!unreadable_cause_) {
+    if (auto on_disk = read_store_file(path_); on_disk && *on_disk != known_text_) {
+      if (auto parsed = deserialize_store(*on_disk); parsed && data::check_tracker_values(*parsed)) {
+        contents_ = data::merge_store_contents(contents_, *parsed);
+        emit_replaced();
+      }
+    }
+  }
   auto written = [&]() -> std::expected<void, std::string> {
     auto text = serialize_store(contents_);
     if (!text) return std::unexpected(text.error());

@@ -205,6 +205,16 @@ TEST_F(StoreSyncTest, AfterTakingTheFileAsItIsARemovalThereIsTakenToo) {
   EXPECT_EQ(reviews(in_memory(rid)), (std::map<std::string, std::vector<std::string>>{{"3", {"03"}}}));
 }
 
+TEST_F(StoreSyncTest, ASaveBeforeTheEventIsTakenInJoinsTheFileInsteadOfOverwritingIt) {
+  const auto rid = open_with(tracker({{"1", record(1, {1})}}));
+  sync_in(tracker({{"1", record(1, {1, 3})}}));
+  set_here(rid, Json{{"1", record(1, {1, 2})}});  // saved before any event was looked at
+  const auto want = std::map<std::string, std::vector<std::string>>{{"1", {"01", "02", "03"}}};
+  EXPECT_EQ(reviews(Json::parse(testing::read_text(file()))), want);
+  EXPECT_EQ(reviews(in_memory(rid)), want);
+  EXPECT_EQ(service_.take_outside_change(file()), OutsideChange::ignore) << "the event of that save";
+}
+
 TEST_F(StoreSyncTest, ConflictCopiesAreMergedOnceAndSetAside) {
   const auto rid = open_with(tracker({{"1", record(1, {1})}}));
   const fs::path dir = host_.data_dir();
