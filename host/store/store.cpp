@@ -207,6 +207,7 @@ data::OutsideChange Store::take_outside_change() {
     local_changes_ = false;
   } else {
     contents_ = std::move(merged);
+    known_text_ = std::move(*on_disk);  // taken in: the save below has nothing more to join
     cancel_auto_save();
     // The merged contents go back to the file at once, so the sync program carries them on.
     write_unattended("the save of a merge with the file another machine wrote");
