@@ -8,6 +8,9 @@
 #include "data/backup_rotation.hpp"
 #include "data/daily_backup.hpp"
 #include "data/data_commands.hpp"
+#include "data/data_folder.hpp"
+#include "store/store_service.hpp"
+#include "store/store_sync.hpp"
 #include "store_harness.hpp"
 
 namespace mirevo::data {
@@ -135,6 +138,60 @@ TEST_F(DataCommandsTest, ImportReadsThePickedFileOrSaysWhyNot) {
 TEST_F(DataCommandsTest, OpenDataFolderShowsTheDataFolder) {
   ASSERT_TRUE(call("open_data_folder").ok);
   EXPECT_EQ(picks_.shown_folder, host_.data_dir().string());
+}
+
+// "Move..." and "Move back" through the commands, over the real store service and folder record;
+// the folder dialog is answered by the test as a user would.
+TEST(DataCommandsMove, MoveGoesWhereTheUserChoseAndMoveBackReturns) {
+  Host host;
+  store::StoreService service(host.ctx());
+  DataFolder folder(host.data_dir(), host.temp() / "config" / "data-folder.json");
+  host.ctx().current_data_dir = [&folder] { return folder.current().string(); };
+  store::StoreSync sync(host.ctx(), service, folder, nullptr);
+  write_text(host.data_dir() / "lc-data.json", R"({"lc-progress": {}})");
+  std::optional<std::string> chosen;
+  std::string started_at;
+  DataCommands commands(host.ctx(),
+                        platform::FileDialogs{{}, {}, {},
+                                              [&](const std::string& start, platform::PathChosen done) {
+                                                started_at = start;
+                                                done(chosen);
+                                              }},
+                        FolderMoves{[&folder] { return folder.previous(); },
+                                    [&sync](const fs::path& to) { return sync.move_to(to); }});
+  auto call = [&](const std::string& command) {
+    return host.call([&](bridge::Call c, bridge::Responder r) { commands.handle(std::move(c), std::move(r)); }, command,
+                     bridge::Json::object());
+  };
+
+  auto answer = call("move_data_back");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value, "There is no earlier folder to move back to.");
+  answer = call("move_data_folder");  // cancelled
+  EXPECT_TRUE(answer.ok);
+  EXPECT_TRUE(answer.value.is_null());
+  EXPECT_EQ(started_at, host.data_dir().parent_path().string());
+
+  const fs::path synced = host.temp() / "Synced";
+  fs::create_directories(synced);
+  chosen = synced.string();
+  answer = call("move_data_folder");
+  ASSERT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(answer.value["folder"], synced.string());
+  EXPECT_TRUE(fs::exists(synced / "lc-data.json"));
+  auto info = call("data_info");
+  EXPECT_EQ(info.value["folder"], synced.string());
+  EXPECT_EQ(info.value["previous"], host.data_dir().string());
+  EXPECT_EQ(info.value["movable"], true);
+
+  answer = call("move_data_back");
+  ASSERT_TRUE(answer.ok) << answer.value;
+  EXPECT_EQ(call("data_info").value["folder"], host.data_dir().string());
+
+  chosen = (host.temp() / "not there").string();
+  answer = call("move_data_folder");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_NE(answer.value.get<std::string>().find("is not there"), std::string::npos) << answer.value;
 }
 
 }  // namespace
