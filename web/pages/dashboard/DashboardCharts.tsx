@@ -3,10 +3,11 @@
 // map alone, named for assistive technology, with its figures also given as text.
 import { useLayoutEffect, useMemo } from 'preact/hooks';
 import { CATALOGUE, type ProgressMap } from '../../tracker';
-import { dayIso, dayLabel, weekdayInitial } from './calendarDays';
-import { categoryCoverage, type CategoryCoverage } from './categoryCoverage';
-import { dueForecast, type ForecastDay } from './dueForecast';
-import { reviewCalendar, type ReviewCalendar } from './reviewCalendar';
+import { dayLabel, weekdayInitial } from './calendarDays';
+import type { CategoryCoverage } from './categoryCoverage';
+import { chartTables } from './chartTables';
+import type { ForecastDay } from './dueForecast';
+import type { ReviewCalendar } from './reviewCalendar';
 import './charts.css';
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
@@ -70,10 +71,27 @@ function ForecastChart({ days }: { days: ForecastDay[] }) {
   );
 }
 
+const CELL = 10;
+const CELL_GAP = 2;
+const CELL_STEP = CELL + CELL_GAP;
+
+// A year of cells is the bulk of the charts' elements: written as one piece of markup the
+// browser parses natively, rather than element by element. It holds only numbers and fixed
+// class names.
+function calendarCells(calendar: ReviewCalendar): string {
+  let markup = '';
+  calendar.weeks.forEach((week, w) => {
+    week.forEach((c, d) => {
+      markup += `<rect class="chart-cell-${c.level}" x="${w * CELL_STEP}" y="${d * CELL_STEP}" width="${CELL}" height="${CELL}" rx="2" data-count="${c.count}"/>`;
+    });
+  });
+  return markup;
+}
+
 function CalendarChart({ calendar }: { calendar: ReviewCalendar }) {
-  const cell = 10;
-  const gap = 2;
-  const step = cell + gap;
+  const gap = CELL_GAP;
+  const step = CELL_STEP;
+  const cells = useMemo(() => ({ __html: calendarCells(calendar) }), [calendar]);
   const summary =
     calendar.total === 0
       ? 'No reviews in the past year.'
@@ -91,11 +109,13 @@ function CalendarChart({ calendar }: { calendar: ReviewCalendar }) {
         </p>
       </div>
       <div class="chart-scroll">
-        <svg class="chart-svg chart-calendar" viewBox={`0 0 ${calendar.weeks.length * step - gap} ${7 * step - gap}`} role="img" aria-labelledby="chart-calendar-title chart-calendar-summary">
-          {calendar.weeks.map((week, w) =>
-            week.map((c, d) => <rect key={c.day} class={`chart-cell chart-cell-${c.level}`} x={w * step} y={d * step} width={cell} height={cell} rx={2} data-day={dayIso(c.day)} data-count={c.count} />),
-          )}
-        </svg>
+        <svg
+          class="chart-svg chart-calendar"
+          viewBox={`0 0 ${calendar.weeks.length * step - gap} ${7 * step - gap}`}
+          role="img"
+          aria-labelledby="chart-calendar-title chart-calendar-summary"
+          dangerouslySetInnerHTML={cells}
+        />
       </div>
       <p id="chart-calendar-summary" class="dashboard-chart-note">
         {summary}
@@ -162,14 +182,7 @@ function CoverageChart({ rows }: { rows: CategoryCoverage[] }) {
 /** The three charts for one progress map at one instant. */
 export function DashboardCharts({ progress, now }: { progress: ProgressMap; now: Date }) {
   const started = performance.now();
-  const tables = useMemo(
-    () => ({
-      forecast: dueForecast(progress, now),
-      calendar: reviewCalendar(progress, now),
-      coverage: categoryCoverage(CATALOGUE, progress),
-    }),
-    [progress, now],
-  );
+  const tables = useMemo(() => chartTables(CATALOGUE, progress, now), [progress, now]);
   // A user-timing entry the benchmark reads: tables and DOM, up to the commit.
   useLayoutEffect(() => {
     performance.measure('mirevo-dashboard-charts', { start: started });

@@ -25,10 +25,43 @@ function offsetMinutes(ms: number): number {
 
 /** The local calendar day of a stored timestamp, or null when it does not parse. */
 export function timestampDay(timestamp: unknown): number | null {
-  if (typeof timestamp !== 'string' || timestamp === '') return null;
-  const ms = Date.parse(timestamp);
-  if (Number.isNaN(ms)) return null;
+  const ms = timestampMs(timestamp);
+  return Number.isNaN(ms) ? null : instantDay(ms);
+}
+
+/** The local calendar day of an instant given in milliseconds. */
+export function instantDay(ms: number): number {
   return Math.floor((ms - offsetMinutes(ms) * 60_000) / DAY_MS);
+}
+
+/**
+ * The instants at which local days start: entry i starts day `first + i`, the last entry ends
+ * the range. Thousands of timestamps are placed against these, so the zone is consulted once
+ * per day rather than once per timestamp.
+ */
+export function dayStarts(first: number, count: number): Float64Array {
+  const starts = new Float64Array(count + 1);
+  const utc = new Date(first * DAY_MS);
+  const [year, month, date] = [utc.getUTCFullYear(), utc.getUTCMonth(), utc.getUTCDate()];
+  for (let i = 0; i <= count; i++) starts[i] = new Date(year, month, date + i).getTime();
+  return starts;
+}
+
+/** Which day of `starts` holds the instant: -1 before the range, starts.length - 1 after it. */
+export function dayIndex(starts: Float64Array, ms: number): number {
+  const end = starts.length - 1;
+  if (!(ms >= starts[0]!)) return -1;
+  if (ms >= starts[end]!) return end;
+  // A local day is 23 to 25 hours long, so the estimate is at most one day off.
+  let i = Math.min(end - 1, Math.floor((ms - starts[0]!) / DAY_MS));
+  while (ms < starts[i]!) i -= 1;
+  while (ms >= starts[i + 1]!) i += 1;
+  return i;
+}
+
+/** The instant of a stored timestamp, or NaN when it does not parse. */
+export function timestampMs(timestamp: unknown): number {
+  return typeof timestamp === 'string' && timestamp !== '' ? Date.parse(timestamp) : NaN;
 }
 
 /** Local noon of a day number: a time every local day has, whatever its clock changes. */

@@ -13,6 +13,8 @@ const { dayDate, dayIso, dayLabel, dayNumber, timestampDay, weekdayInitial } = a
 const { BUSY_DAY_MIN, dueForecast } = await import('./dueForecast');
 const { reviewCalendar } = await import('./reviewCalendar');
 const { categoryCoverage } = await import('./categoryCoverage');
+const { chartTables } = await import('./chartTables');
+const { dayIndex, dayStarts } = await import('./calendarDays');
 const { CATALOGUE, CATEGORIES } = await import('../../tracker');
 
 const iso = (d: Date) => d.toISOString();
@@ -155,6 +157,46 @@ describe('review calendar', () => {
     expect(cal.activeDays).toBe(4);
     expect(cal.busiest?.count).toBe(4);
     expect(cal.streak).toBe(3);
+  });
+});
+
+describe('days placed against their starts', () => {
+  it.each([
+    ['before the range', '2025-03-28T22:59:59.999Z', -1],
+    ['the first local midnight', '2025-03-28T23:00:00.000Z', 0],
+    ['the short day, just before its end', '2025-03-30T21:59:59.999Z', 1],
+    ['the day after the clocks go forward', '2025-03-30T22:00:00.000Z', 2],
+    ['at the end of the range', '2025-04-01T22:00:00.000Z', 4],
+  ])('%s', (_name, timestamp, index) => {
+    const starts = dayStarts(dayNumber(new Date(2025, 2, 29)), 4);
+    expect(dayIndex(starts, Date.parse(timestamp))).toBe(index);
+    if (index >= 0 && index < 4) expect(dayNumber(new Date(2025, 2, 29)) + index).toBe(timestampDay(timestamp));
+  });
+});
+
+describe('all three tables in one pass', () => {
+  const now = new Date(2025, 9, 27, 8, 0);
+  const day = (offset: number, hour = 10) => new Date(2025, 9, 27 + offset, hour);
+
+  it('equals each table drawn on its own', () => {
+    const map: ProgressMap = {
+      [String(CATALOGUE[0]!.id)]: record(CATALOGUE[0]!.id, day(3), [day(0), day(-1), day(-200), new Date(1990, 0, 1)]),
+      '3001': record(3001, day(-9), [day(-2, 23), day(400)]),
+      '3002': record(3002, day(20), [day(-3)], 'solved'),
+      '3003': { ...record(3003, null), reviewHistory: [{ date: 'garbage', rating: 'Easy', nextInterval: 7 }] },
+    };
+    expect(chartTables(CATALOGUE, map, now)).toEqual({
+      forecast: dueForecast(map, now),
+      calendar: reviewCalendar(map, now),
+      coverage: categoryCoverage(CATALOGUE, map),
+    });
+  });
+
+  it('follows a streak back past the calendar into earlier reviews', () => {
+    const history = Array.from({ length: 400 }, (_v, i) => day(-i - 1, 12));
+    const cal = chartTables(CATALOGUE, { '1': record(1, null, history) }, now).calendar;
+    expect(cal.streak).toBe(400);
+    expect(cal.activeDays).toBe(cal.weeks.flat().length - 1); // every day but today
   });
 });
 

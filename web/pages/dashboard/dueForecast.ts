@@ -1,7 +1,8 @@
 // Reviews due on each of the coming days, from the progress map alone: every record that
 // waits for a review, catalogue and custom questions alike. What is overdue counts today.
 import type { ProgressMap } from '../../tracker';
-import { dayNumber, timestampDay } from './calendarDays';
+import { dayNumber } from './calendarDays';
+import { progressDays, type ProgressDays } from './progressDays';
 
 export const FORECAST_DAYS = 14;
 /** A day stands out when it holds at least this many reviews and twice the daily mean. */
@@ -14,17 +15,13 @@ export interface ForecastDay {
   busy: boolean;
 }
 
-export function dueForecast(progress: ProgressMap, now: Date, days = FORECAST_DAYS): ForecastDay[] {
-  const today = dayNumber(now);
-  const counts = new Array<number>(days).fill(0);
-  for (const record of Object.values(progress)) {
-    // A "solved" record is never due; a notes-only record has no date.
-    if (!record || record.status !== 'reviewing') continue;
-    const day = timestampDay(record.nextReviewDate);
-    if (day === null) continue;
-    const offset = Math.max(0, day - today);
-    if (offset < days) counts[offset]! += 1;
-  }
-  const mean = counts.reduce((a, b) => a + b, 0) / days;
+/** The forecast from the map's days (see progressDays). */
+export function forecastOf({ due, today }: ProgressDays): ForecastDay[] {
+  const counts = [...due];
+  const mean = counts.reduce((a, b) => a + b, 0) / counts.length;
   return counts.map((count, i) => ({ day: today + i, count, busy: count >= BUSY_DAY_MIN && count >= 2 * mean }));
+}
+
+export function dueForecast(progress: ProgressMap, now: Date, days = FORECAST_DAYS): ForecastDay[] {
+  return forecastOf(progressDays(progress, now, dayNumber(now), days));
 }

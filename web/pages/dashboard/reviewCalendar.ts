@@ -2,7 +2,8 @@
 // to Saturday, shaded by how many solves and reviews were recorded that day; and the streak of
 // days in a row with at least one.
 import type { ProgressMap } from '../../tracker';
-import { dayNumber, timestampDay, weekday } from './calendarDays';
+import { dayNumber, weekday } from './calendarDays';
+import { currentStreak, progressDays, type ProgressDays } from './progressDays';
 
 export const CALENDAR_WEEKS = 53;
 export const SHADE_LEVELS = 4;
@@ -24,48 +25,26 @@ export interface ReviewCalendar {
   streak: number;
 }
 
-/** Reviews per local day over the whole history. */
-export function reviewsPerDay(progress: ProgressMap): Map<number, number> {
-  const perDay = new Map<number, number>();
-  for (const record of Object.values(progress)) {
-    const history = record?.reviewHistory;
-    if (!Array.isArray(history)) continue;
-    for (const entry of history) {
-      const day = timestampDay(entry?.date);
-      if (day !== null) perDay.set(day, (perDay.get(day) ?? 0) + 1);
-    }
-  }
-  return perDay;
+/** The calendar's first day: the Sunday `weeks - 1` weeks before this week's. */
+export function calendarFirstDay(today: number, weeks = CALENDAR_WEEKS): number {
+  return today - weekday(today) - (weeks - 1) * 7;
 }
 
-export function currentStreak(perDay: ReadonlyMap<number, number>, today: number): number {
-  let day = perDay.has(today) ? today : today - 1;
-  let streak = 0;
-  while (perDay.has(day)) {
-    streak += 1;
-    day -= 1;
-  }
-  return streak;
-}
-
-export function reviewCalendar(progress: ProgressMap, now: Date, weeks = CALENDAR_WEEKS): ReviewCalendar {
-  const today = dayNumber(now);
-  const perDay = reviewsPerDay(progress);
-  const first = today - weekday(today) - (weeks - 1) * 7;
+/** The calendar from the map's days (see progressDays), whose range starts on a Sunday. */
+export function calendarOf(days: ProgressDays): ReviewCalendar {
+  const { done, doneFirst } = days;
   let max = 0;
-  for (let day = first; day <= today; day++) max = Math.max(max, perDay.get(day) ?? 0);
+  for (const count of done) max = Math.max(max, count);
 
   const columns: CalendarDay[][] = [];
   let total = 0;
   let activeDays = 0;
   let busiest: CalendarDay | null = null;
-  for (let w = 0; w < weeks; w++) {
+  for (let start = 0; start < done.length; start += 7) {
     const column: CalendarDay[] = [];
-    for (let d = 0; d < 7; d++) {
-      const day = first + w * 7 + d;
-      if (day > today) break;
-      const count = perDay.get(day) ?? 0;
-      const cell = { day, count, level: count === 0 ? 0 : Math.ceil((count / max) * SHADE_LEVELS) };
+    for (let i = start; i < Math.min(start + 7, done.length); i++) {
+      const count = done[i]!;
+      const cell = { day: doneFirst + i, count, level: count === 0 ? 0 : Math.ceil((count / max) * SHADE_LEVELS) };
       column.push(cell);
       total += count;
       if (count > 0) activeDays += 1;
@@ -73,5 +52,9 @@ export function reviewCalendar(progress: ProgressMap, now: Date, weeks = CALENDA
     }
     columns.push(column);
   }
-  return { weeks: columns, total, activeDays, busiest, streak: currentStreak(perDay, today) };
+  return { weeks: columns, total, activeDays, busiest, streak: currentStreak(days) };
+}
+
+export function reviewCalendar(progress: ProgressMap, now: Date, weeks = CALENDAR_WEEKS): ReviewCalendar {
+  return calendarOf(progressDays(progress, now, calendarFirstDay(dayNumber(now), weeks), 0));
 }
