@@ -36,7 +36,7 @@ build-fuzz: deps
 run: build
 	./build/mirevo
 
-test: build build-test package
+test: build build-test package build-sanitize build-fuzz
 	@bash scripts/test
 
 # The crash-consistency suite with ten times the kills of the CI run (500 kills, 10,000 saves).
