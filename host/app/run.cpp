@@ -175,7 +175,11 @@ int run(std::span<const std::string> args) {
         log_warn("dropped a bridge call that did not carry this start's secret");
         return respond(Answer{0, {}, {}});
       }
-      return respond(ipc.answer(std::unexpected(bridge::Json(bridge::not_allowed(checked.error().command)))));
+      // Another origin's document holds the bridge scripts too (a sandboxed frame): say who was refused.
+      const auto& refusal = checked.error();
+      log_warn("refused the bridge call " + bridge::echoed(refusal.command) + " from another origin (" +
+               (refusal.origin.empty() ? std::string("none") : bridge::echoed(refusal.origin, 100)) + ")");
+      return respond(ipc.answer(std::unexpected(bridge::Json(bridge::not_allowed(refusal.command)))));
     }
     // Origin, method and secret are checked: only now is the body read, piece by piece on
     // the main loop and no further than the limit.

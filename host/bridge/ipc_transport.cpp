@@ -50,11 +50,11 @@ std::expected<IpcTransport::Checked, IpcTransport::Refusal> IpcTransport::check(
   const auto slash = rest.find('/');
   const std::string_view secret = rest.substr(0, slash);
   if (!is_ipc(uri) || slash == std::string_view::npos || !same_secret(secret, secret_) || method != "POST") {
-    return std::unexpected(Refusal{Rejection::drop, {}});
+    return std::unexpected(Refusal{Rejection::drop, {}, {}});
   }
   Checked checked{percent_decode(rest.substr(slash + 1)), std::string(header(headers, "Origin"))};
   if (checked.origin != app_origin_) {
-    return std::unexpected(Refusal{Rejection::refuse, std::move(checked.command)});
+    return std::unexpected(Refusal{Rejection::refuse, std::move(checked.command), std::move(checked.origin)});
   }
   return checked;
 }

@@ -30,6 +30,7 @@ class IpcTransport {
   struct Refusal {
     Rejection kind;
     std::string command;  // known for a refusal
+    std::string origin;   // the caller's, as the engine stamped it; empty when it sent none
   };
 
   [[nodiscard]] std::expected<Checked, Refusal> check(std::string_view method, std::string_view uri,
