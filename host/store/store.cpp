@@ -1,6 +1,7 @@
 #include "store/store.hpp"
 
 #include "core/log.hpp"
+#include "data/backup_catalog.hpp"
 #include "data/daily_backup.hpp"
 #include "data/store_contents_merge.hpp"
 #include "data/tracker_file.hpp"
@@ -58,10 +59,10 @@ void Store::publish_status() {
     unreadable = {{"cause", *opened_unreadable_},
                   {"keptAside", kept_aside_ ? bridge::OrderedJson(kept_aside_->string()) : bridge::OrderedJson(nullptr)}};
   }
-  // Backups (kept in "backups" beside the store) are named so the pages can offer them.
-  std::error_code ignored;
+  // Backups (kept in "backups" beside the store) are named so the pages can offer them, once
+  // there is one to offer.
   const auto backups = path_.parent_path() / "backups";
-  const bool have_backups = std::filesystem::is_directory(backups, ignored);
+  const bool have_backups = !data::list_backups(path_).empty();
   const bridge::OrderedJson payload = {
       {"path", path_.string()},
       {"saveError", save_error_ ? bridge::OrderedJson(*save_error_) : bridge::OrderedJson(nullptr)},

@@ -44,6 +44,11 @@ export function StoreNotice() {
           {notice.lines.map((line) => (
             <p key={line}>{line}</p>
           ))}
+          {notice.action && (
+            <a class="store-notice-action" href={notice.action.href}>
+              {notice.action.label}
+            </a>
+          )}
           {notice.kind === 'unreadable' && (
             <button type="button" class="store-notice-dismiss" onClick={() => setDismissed(true)}>
               Dismiss

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isStoreStatus, storeNotices, type StoreStatus } from './storeNotice';
+import { isStoreStatus, RESTORE_HREF, storeNotices, type StoreStatus } from './storeNotice';
 
 const ok: StoreStatus = { path: '/d/lc-data.json', saveError: null, unreadable: null, backups: null };
 
@@ -26,9 +26,12 @@ describe('storeNotices', () => {
       'Nothing was deleted: the file was kept aside as /d/lc-data.json.unreadable-20260101T000000Z.',
       'Earlier backups are in /d/backups.',
     ]);
+    // With backups, the notice offers them where they are restored; without, it offers nothing.
+    expect(kept[0].action).toEqual({ label: 'Restore a backup', href: RESTORE_HREF });
     const pending = storeNotices({ ...ok, saveError: 'Permission denied', unreadable: { cause: 'x', keptAside: null } });
     expect(pending.map((n) => n.kind)).toEqual(['save-failed', 'unreadable']);
     expect(pending[1].lines[1]).toBe('Nothing was deleted: the file is kept aside before anything new is saved.');
+    expect(pending[1].action).toBeUndefined();
   });
 
   it('accepts only payloads shaped like a status', () => {

@@ -18,7 +18,13 @@ export interface StoreNoticeText {
   kind: 'save-failed' | 'unreadable';
   title: string;
   lines: string[];
+  /** A way out the notice offers: where its link goes and what it says. */
+  action?: { label: string; href: string };
 }
+
+/** Settings' "Your data", where backups are listed and restored. */
+export const RESTORE_HREF = '/leetcode/tracker/settings/#settings-data-title';
+export const RESTORE_LABEL = 'Restore a backup';
 
 export function isStoreStatus(value: unknown): value is StoreStatus {
   if (!value || typeof value !== 'object') return false;
@@ -48,8 +54,17 @@ export function storeNotices(status: StoreStatus): StoreNoticeText[] {
         : 'Nothing was deleted: the file is kept aside before anything new is saved.',
     ];
     // Backups live beside the store; restoring one is offered where they are managed.
-    if (status.backups) lines.push(`Earlier backups are in ${status.backups}.`);
-    notices.push({ kind: 'unreadable', title: 'Your saved data could not be read.', lines });
+    if (status.backups) {
+      lines.push(`Earlier backups are in ${status.backups}.`);
+      notices.push({
+        kind: 'unreadable',
+        title: 'Your saved data could not be read.',
+        lines,
+        action: { label: RESTORE_LABEL, href: RESTORE_HREF },
+      });
+    } else {
+      notices.push({ kind: 'unreadable', title: 'Your saved data could not be read.', lines });
+    }
   }
   return notices;
 }

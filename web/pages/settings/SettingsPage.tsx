@@ -45,6 +45,12 @@ export default function SettingsPage() {
   const [keyringError, setKeyringError] = useState<string | null>(null);
   const [keyInDataFile, setKeyInDataFile] = useState(false);
 
+  // A link to a section of Settings (the store notice's "Restore a backup") lands on it.
+  useEffect(() => {
+    const target = location.hash.length > 1 ? document.getElementById(decodeURIComponent(location.hash.slice(1))) : null;
+    target?.scrollIntoView({ block: 'start' });
+  }, []);
+
   useEffect(() => {
     alive.current = true;
     setInHost(hostPresent());
