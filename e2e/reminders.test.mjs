@@ -3,13 +3,11 @@
 // choosing it shows the dashboard, the login entry follows its setting, and with background
 // mode on a closed window leaves the process running to remind at the chosen time.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
+import { Notifications } from './lib/notifications.mjs';
 import { goTo, waitForReady } from './lib/page.mjs';
 import { hostBinary, HostSession } from './lib/webdriver.mjs';
 import { findWindows, waitForWindow } from './lib/x11.mjs';
@@ -17,31 +15,7 @@ import { findWindows, waitForWindow } from './lib/x11.mjs';
 const dataDir = join(process.env.XDG_DATA_HOME, 'app.mirevo.tracker');
 const storeFile = join(dataDir, 'lc-data.json');
 const autostartFile = join(process.env.XDG_CONFIG_HOME, 'autostart', 'app.mirevo.tracker.desktop');
-const standIn = fileURLToPath(new URL('./stand-ins/notification_service.py', import.meta.url));
 const DAY = 86_400_000;
-
-/** The stand-in notification service: what it was shown, and clicks on it. */
-class Notifications {
-  constructor() {
-    this.shown = [];
-    this.child = spawn('/usr/bin/python3', [standIn], { stdio: ['pipe', 'pipe', 'inherit'] });
-    this.ready = new Promise((resolve, reject) => {
-      createInterface({ input: this.child.stdout }).on('line', (line) => {
-        const record = JSON.parse(line);
-        if (record.ready) resolve();
-        else if (record.error) reject(new Error(record.error));
-        else this.shown.push(record);
-      });
-      this.child.on('exit', (code) => reject(new Error(`the notification stand-in ended (${code})`)));
-    });
-  }
-  click(id) {
-    this.child.stdin.write(`invoke ${id} default\n`);
-  }
-  stop() {
-    this.child.kill();
-  }
-}
 
 function due(id, now) {
   const solved = new Date(now - 5 * DAY).toISOString();

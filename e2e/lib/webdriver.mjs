@@ -59,10 +59,11 @@ function alive(pid) {
 
 // One driver process and one session with the host. `close()` ends both.
 export class HostSession {
-  // `env` adds to the environment the driver, and so the host, starts with. `wrapper` is a
-  // command the driver is started through (say a D-Bus session of its own); the driver and
-  // everything under it then form one process group that close() ends.
-  static async start({ env = {}, wrapper = [] } = {}) {
+  // `env` adds to the environment the driver, and so the host, starts with; `args` to the
+  // host's command line. `wrapper` is a command the driver is started through (say a D-Bus
+  // session of its own); the driver and everything under it then form one process group
+  // that close() ends.
+  static async start({ env = {}, args = [], wrapper = [] } = {}) {
     const port = await freePort();
     const command = [...wrapper, 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'];
     const driver = spawn(command[0], command.slice(1), {
@@ -89,7 +90,7 @@ export class HostSession {
     const value = await session.request('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation'] },
+          'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation', ...args] },
         },
       },
     });
