@@ -1,6 +1,6 @@
 // Reminders: the time of day for the daily reminder, keeping the app running with its window
 // closed, and starting it at login. Only the desktop app can remind; a browser says so.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { hostPresent, invoke } from '../../bridge';
 import { readSettingsRecord, updateSettingsRecord } from '../../tracker';
 import { DEFAULT_REMINDER_TIME, isReminderTime, reminderSettings, type ReminderSettings } from '../../services/reminderSchedule';
@@ -15,6 +15,8 @@ export function RemindersSection() {
   const [problem, setProblem] = useState<string | null>(null);
   // Known only once the page runs: the first paint is built without the host.
   const [host, setHost] = useState(false);
+  // A choice made before the stored record arrived is newer than it: the late read must not undo it.
+  const changed = useRef(false);
 
   useEffect(() => {
     if (!hostPresent()) return;
@@ -22,7 +24,7 @@ export function RemindersSection() {
     let alive = true;
     readSettingsRecord().then(
       (record) => {
-        if (alive) setSettings(reminderSettings(record));
+        if (alive && !changed.current) setSettings(reminderSettings(record));
       },
       () => undefined,
     );
@@ -32,6 +34,7 @@ export function RemindersSection() {
   }, []);
 
   async function change(members: Partial<ReminderSettings>) {
+    changed.current = true;
     const next = { ...settings, ...members };
     setSettings(next);
     setProblem(null);
