@@ -126,8 +126,15 @@ class Tokenizer {
           failure = "a regular expression group ends in a backslash";
           break;
         }
-        if (!is_ascii(next())) {
+        const unsigned char escaped = next();
+        if (!is_ascii(escaped)) {
           failure = "a regular expression group holds a non-ASCII character";
+          break;
+        }
+        // The regex library's own parse of a back-reference number overflows on long ones, and
+        // no scope entry needs one.
+        if (escaped >= '1' && escaped <= '9') {
+          failure = "a regular expression group holds a back-reference";
           break;
         }
         position = next_;

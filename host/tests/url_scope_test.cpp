@@ -109,7 +109,8 @@ TEST(UrlScope, DenyEntriesWin) {
 
 TEST(UrlScope, InvalidPatternsQuoteTheEntryAndGiveTheReason) {
   for (const std::string pattern : {"https://a.example/(", "https://a.example/:", "https://a.example/(a)(?b)",
-                                    "https://a.example:99999/*", "ht tp://a.example/*", "https://a b/*"}) {
+                                    "https://a.example:99999/*", "ht tp://a.example/*", "https://a b/*",
+                                    "https://a.example/(a\\1)", "https://a.example/(\\5555555555555555555555)"}) {
     auto scope = UrlScope::compile({pattern}, {});
     ASSERT_FALSE(scope) << pattern;
     EXPECT_TRUE(scope.error().starts_with("invalid URL pattern \"" + pattern + "\": ")) << scope.error();
