@@ -9,6 +9,7 @@
 
 #include "core/log.hpp"
 #include "platform/desktop.hpp"
+#include "platform/main_thread.hpp"
 #include "core/link_policy.hpp"
 #include "platform/menu_bar.hpp"
 #include "platform/render_mode.hpp"
@@ -42,18 +43,6 @@ Desktop* g_desktop = nullptr;
 std::atomic<bool> g_keep_running{false};
 constexpr const char* kReminderId = "reviews-due";
 constexpr const char* kMainLabel = "main";
-
-// Runs `task` on the main thread (the thread of the event loop).
-void post_to_main(std::function<void()> task) {
-  auto* boxed = new std::function<void()>(std::move(task));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer p) -> gboolean {
-        (*static_cast<std::function<void()>*>(p))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-}
 
 // One body being read piece by piece on the main loop, so a large body never holds the
 // main thread for longer than one piece.

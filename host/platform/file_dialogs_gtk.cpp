@@ -4,20 +4,10 @@
 
 #include "core/log.hpp"
 #include "platform/file_dialogs.hpp"
+#include "platform/main_thread.hpp"
 
 namespace mirevo::platform {
 namespace {
-
-void on_main(std::function<void()> task) {
-  auto* boxed = new std::function<void()>(std::move(task));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer p) -> gboolean {
-        (*static_cast<std::function<void()>*>(p))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-}
 
 GtkWindow* main_window() {
   GApplication* app = g_application_get_default();
@@ -39,7 +29,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 void show_dialog(GtkFileChooserAction action, const char* title, const char* accept, std::string suggested,
                  PathChosen done) {
-  on_main([=] {
+  post_to_main([=] {
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title, main_window(), action, accept, "_Cancel");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
@@ -68,7 +58,7 @@ FileDialogs gtk_file_dialogs() {
       },
       [](PathChosen done) { show_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "Import", "_Open", {}, std::move(done)); },
       [](const std::string& folder) {
-        on_main([folder] {
+        post_to_main([folder] {
           GError* error = nullptr;
           gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
           if (uri && g_app_info_launch_default_for_uri(uri, nullptr, &error)) {

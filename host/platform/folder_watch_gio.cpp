@@ -4,20 +4,10 @@
 
 #include "core/log.hpp"
 #include "platform/folder_watch.hpp"
+#include "platform/main_thread.hpp"
 
 namespace mirevo::platform {
 namespace {
-
-void on_main(std::function<void()> task) {
-  auto* boxed = new std::function<void()>(std::move(task));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer p) -> gboolean {
-        (*static_cast<std::function<void()>*>(p))();
-        return G_SOURCE_REMOVE;
-      },
-      boxed, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-}
 
 // Lives on the main thread: the monitor is made and dropped there, where its events arrive.
 struct Watching {
@@ -49,7 +39,7 @@ void on_event(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent event,
 class GioFolderWatch : public FolderWatch {
  public:
   GioFolderWatch(std::string folder, std::function<void(std::string)> changed) : watching_(new Watching{std::move(changed)}) {
-    on_main([watching = watching_, folder = std::move(folder)] {
+    post_to_main([watching = watching_, folder = std::move(folder)] {
       GFile* dir = g_file_new_for_path(folder.c_str());
       GError* error = nullptr;
       watching->monitor = g_file_monitor_directory(dir, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
@@ -67,7 +57,7 @@ class GioFolderWatch : public FolderWatch {
   }
 
   ~GioFolderWatch() override {
-    on_main([watching = watching_] {
+    post_to_main([watching = watching_] {
       if (watching->monitor) {
         g_signal_handler_disconnect(watching->monitor, watching->handler);
         g_file_monitor_cancel(watching->monitor);

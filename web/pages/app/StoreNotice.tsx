@@ -2,35 +2,18 @@
 // could not read it at start. The host publishes its store's status as an event that every
 // new listener receives at once, so a page opened after the failure shows it too. A failed
 // save's notice stays until a save succeeds; the unreadable file's notice until dismissed.
-import { useEffect, useState } from 'preact/hooks';
-import { hostPresent, listen } from '../../bridge';
+import { useState } from 'preact/hooks';
 import { isStoreStatus, STORE_STATUS_EVENT, storeNotices, type StoreStatus } from './storeNotice';
 import './storeNotice.css';
+import { useHostEvent } from './useHostEvent';
 
 export function StoreNotice() {
   const [statuses, setStatuses] = useState<Record<string, StoreStatus>>({});
   const [dismissed, setDismissed] = useState(false);
 
-  useEffect(() => {
-    if (!hostPresent()) return;
-    let stop: (() => Promise<void>) | undefined;
-    let gone = false;
-    listen<unknown>(STORE_STATUS_EVENT, ({ payload }) => {
-      if (isStoreStatus(payload)) setStatuses((now) => ({ ...now, [payload.path]: payload }));
-    }).then(
-      (unlisten) => {
-        if (gone) void unlisten();
-        else stop = unlisten;
-      },
-      () => {
-        // Without the listener the pages work as before; there is nothing to show.
-      },
-    );
-    return () => {
-      gone = true;
-      void stop?.();
-    };
-  }, []);
+  useHostEvent<unknown>(STORE_STATUS_EVENT, ({ payload }) => {
+    if (isStoreStatus(payload)) setStatuses((now) => ({ ...now, [payload.path]: payload }));
+  });
 
   const notices = Object.values(statuses)
     .flatMap(storeNotices)

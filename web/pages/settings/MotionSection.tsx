@@ -2,10 +2,11 @@
 // reduced-motion setting, and the choice shown is the one in effect.
 import { useEffect, useState } from 'preact/hooks';
 import { getLookSettings, saveLookSettings, type MotionChoice } from '../../tracker';
+import { LookChoices, type LookChoice } from './LookChoices';
 import { LOOK_CHANGE_EVENT, readStoredLook, rememberLook } from '../look/lookPreferences';
 import './motionSection.css';
 
-const CHOICES: readonly { value: MotionChoice; label: string }[] = [
+const CHOICES: readonly LookChoice<MotionChoice>[] = [
   { value: 'full', label: 'Full' },
   { value: 'reduced', label: 'Reduced' },
 ];
@@ -41,22 +42,9 @@ export function MotionSection() {
   }
 
   return (
-    <section class="glass settings-panel motion-section">
+    <section class="glass settings-panel look-section">
       <h2 class="settings-about-title">Motion</h2>
-      <div class="motion-choices" role="radiogroup" aria-label="Motion">
-        {CHOICES.map(({ value, label }) => (
-          <button
-            key={value}
-            type="button"
-            role="radio"
-            aria-checked={shown === value}
-            class={`motion-choice${shown === value ? ' btn-grad' : ''}`}
-            onClick={() => void choose(value)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <LookChoices label="Motion" choices={CHOICES} shown={shown} onChoose={(value) => void choose(value)} />
       <p class="motion-note">
         {chosen
           ? 'Reduced keeps the sky still and drops the sparkle trail, the moving spotlight and animations.'

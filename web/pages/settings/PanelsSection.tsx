@@ -3,10 +3,10 @@
 // first paint already wears it.
 import { useEffect, useState } from 'preact/hooks';
 import { saveLookSettings, type PanelsChoice } from '../../tracker';
+import { LookChoices, type LookChoice } from './LookChoices';
 import { LOOK_CHANGE_EVENT, readStoredLook, rememberLook } from '../look/lookPreferences';
-import './panelsSection.css';
 
-const CHOICES: readonly { value: PanelsChoice; label: string }[] = [
+const CHOICES: readonly LookChoice<PanelsChoice>[] = [
   { value: 'light', label: 'Light' },
   { value: 'dark', label: 'Dark' },
 ];
@@ -37,22 +37,9 @@ export function PanelsSection() {
   }
 
   return (
-    <section class="glass settings-panel panels-section">
+    <section class="glass settings-panel look-section">
       <h2 class="settings-about-title">Panels</h2>
-      <div class="panels-choices" role="radiogroup" aria-label="Panels">
-        {CHOICES.map(({ value, label }) => (
-          <button
-            key={value}
-            type="button"
-            role="radio"
-            aria-checked={shown === value}
-            class={`panels-choice${shown === value ? ' btn-grad' : ''}`}
-            onClick={() => void choose(value)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <LookChoices label="Panels" choices={CHOICES} shown={shown} onChoose={(value) => void choose(value)} />
     </section>
   );
 }
