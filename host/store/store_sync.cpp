@@ -38,9 +38,10 @@ void StoreSync::watch(const fs::path& store_path) {
       });
     }
   }
-  // Copies a sync program left while the host was not running.
-  ctx_.runtime.post([this, alive = alive_] {
-    if (*alive) check_now();
+  // Copies a sync program left while the host was not running. The file itself was just
+  // read; a change to it from here on comes as an event.
+  ctx_.runtime.post([this, alive = alive_, store_path] {
+    if (*alive) merge_conflict_copies(store_path);
   });
 }
 
