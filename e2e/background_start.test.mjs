@@ -2,7 +2,7 @@
 // due reminder still reaches the desktop, and starting the app again brings the window.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -58,5 +58,7 @@ test('started with --background: no window, the due reminder fires, a second sta
     assert.equal(notifications.shown.length, 1, 'showing the window reminds no more');
   } finally {
     await closeHost(host);
+    // The session's data folder is shared by the files after this one.
+    rmSync(dataDir, { recursive: true, force: true });
   }
 });

@@ -56,7 +56,8 @@ test('opens the dashboard in a 900 x 700 window titled Mirevo and serves routes 
 
     const dashboardText = await host.text('main');
     await host.navigate(`${appOrigin}/leetcode/tracker`);
-    assert.equal(await host.text('main'), dashboardText);
+    // The counters start at 0 and fill in once the store is read.
+    await host.waitFor(async () => (await host.text('main')) === dashboardText, 'the same dashboard without the slash');
     assert.match(await host.title(), /^Mirevo \| /);
 
     await closeHost(host);
