@@ -72,7 +72,8 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
           <h2 id="detail-dialog-title" class="detail-dialog-title">
             {title}
           </h2>
-          <p id="detail-dialog-keys" class="detail-dialog-keys">
+          {/* Read out with the dialog; the keys themselves are listed in the "?" panel. */}
+          <p id="detail-dialog-keys" class="visually-hidden">
             {`Keys: ${KEYED_RATINGS.map((r, i) => `${i + 1} ${r}`).join(', ')}, Enter Schedule, Esc Skip`}
           </p>
         </div>
