@@ -51,7 +51,14 @@ using Source = std::unique_ptr<GSource, SourceDestroy>;
 
 // Filled by the completion callback. Heap-held and released by that callback: when a call is
 // given up its callback may never run, and then this small block is all that is left behind.
+// A result that comes in after the caller gave up goes with the block.
 struct Completion {
+  Completion() = default;
+  Completion(const Completion&) = delete;
+  Completion& operator=(const Completion&) = delete;
+  ~Completion() {
+    if (result != nullptr) g_object_unref(result);
+  }
   GAsyncResult* result = nullptr;
 };
 
@@ -76,7 +83,14 @@ class BoundedCall {
   }
   BoundedCall(const BoundedCall&) = delete;
   BoundedCall& operator=(const BoundedCall&) = delete;
-  ~BoundedCall() { g_main_context_pop_thread_default(context_.get()); }
+  // A call, finished or given up, can leave GDBus clean-up queued on this context (a signal
+  // subscription's destroy notify, for one). Dropping the context with it still queued would
+  // lose that memory for good, so what is ready runs first.
+  ~BoundedCall() {
+    while (g_main_context_iteration(context_.get(), FALSE)) {
+    }
+    g_main_context_pop_thread_default(context_.get());
+  }
 
   [[nodiscard]] GCancellable* cancellable() const { return cancellable_.get(); }
   [[nodiscard]] gpointer callback_data() { return new std::shared_ptr<Completion>(completion_); }
