@@ -218,10 +218,16 @@ TEST_F(StoreSyncTest, ASaveBeforeTheEventIsTakenInJoinsTheFileInsteadOfOverwriti
 TEST_F(StoreSyncTest, ConflictCopiesAreMergedOnceAndSetAside) {
   const auto rid = open_with(tracker({{"1", record(1, {1})}}));
   const fs::path dir = host_.data_dir();
-  write_text(dir / "lc-data (conflicted copy 2026-03-02).json", tracker({{"1", record(1, {2})}}).dump());
-  write_text(dir / "lc-data (1).json", tracker({{"4", record(4, {4})}}).dump());
-  write_text(dir / "lc-data.sync-conflict-20260303-1.json", "{\"lc-progress\": [");  // not a tracker
-  write_text(dir / "notes (1).json", "{}");                                         // not a copy of ours
+  // Delivered whole, as sync programs do: the look that opening the store posts may run
+  // meanwhile, and a half-written copy would read as no tracker file.
+  const auto deliver = [&](const std::string& name, const std::string& text) {
+    write_text(host_.temp() / "incoming.json", text);
+    fs::rename(host_.temp() / "incoming.json", dir / name);
+  };
+  deliver("lc-data (conflicted copy 2026-03-02).json", tracker({{"1", record(1, {2})}}).dump());
+  deliver("lc-data (1).json", tracker({{"4", record(4, {4})}}).dump());
+  deliver("lc-data.sync-conflict-20260303-1.json", "{\"lc-progress\": [");  // not a tracker
+  deliver("notes (1).json", "{}");                                         // not a copy of ours
   sync_.check_now();
 
   const Json now = in_memory(rid);
