@@ -35,27 +35,79 @@ export function instantDay(ms: number): number {
 }
 
 /**
- * The instants at which local days start: entry i starts day `first + i`, the last entry ends
- * the range. Thousands of timestamps are placed against these, so the zone is consulted once
- * per day rather than once per timestamp.
+ * Local days `first` to `first + count - 1` laid out on the clock, for placing thousands of
+ * stored timestamps. Times are whole seconds from the UTC start of day `base`: small integers,
+ * which the engine keeps unboxed even in code it has not optimised yet, so placing a timestamp
+ * allocates nothing and a large map causes no garbage collection of its own.
  */
-export function dayStarts(first: number, count: number): Float64Array {
-  const starts = new Float64Array(count + 1);
-  const utc = new Date(first * DAY_MS);
-  const [year, month, date] = [utc.getUTCFullYear(), utc.getUTCMonth(), utc.getUTCDate()];
-  for (let i = 0; i <= count; i++) starts[i] = new Date(year, month, date + i).getTime();
-  return starts;
+export interface DayRange {
+  count: number;
+  /** The UTC day the seconds count from, the one before the first day. */
+  base: number;
+  /** When day `first + i` begins; the last entry ends the range. Zone offsets are whole seconds. */
+  starts: Int32Array;
+  /** The first year of `months`. */
+  firstYear: number;
+  /** Days from `base` to the 1st of each month from January of `firstYear`, and one past the last. */
+  months: Int32Array;
 }
 
-/** Which day of `starts` holds the instant: -1 before the range, starts.length - 1 after it. */
-export function dayIndex(starts: Float64Array, ms: number): number {
-  const end = starts.length - 1;
-  if (!(ms >= starts[0]!)) return -1;
-  if (ms >= starts[end]!) return end;
-  // A local day is 23 to 25 hours long, so the estimate is at most one day off.
-  let i = Math.min(end - 1, Math.floor((ms - starts[0]!) / DAY_MS));
-  while (ms < starts[i]!) i -= 1;
-  while (ms >= starts[i + 1]!) i += 1;
+export function dayRange(first: number, count: number): DayRange {
+  const base = first - 1;
+  const starts = new Int32Array(count + 1);
+  const utc = new Date(first * DAY_MS);
+  const [year, month, date] = [utc.getUTCFullYear(), utc.getUTCMonth(), utc.getUTCDate()];
+  for (let i = 0; i <= count; i++) starts[i] = (new Date(year, month, date + i).getTime() - base * DAY_MS) / 1000;
+  // The UTC months the range's instants fall in; timestamps of other years take the slow path.
+  const firstYear = new Date(base * DAY_MS).getUTCFullYear();
+  const lastYear = new Date((first + count + 1) * DAY_MS).getUTCFullYear();
+  const months = new Int32Array((lastYear - firstYear + 1) * 12 + 1);
+  for (let m = 0; m < months.length; m++) months[m] = Date.UTC(firstYear, m, 1) / DAY_MS - base;
+  return { count, base, starts, firstYear, months };
+}
+
+// What this app writes: Date.prototype.toISOString of a year between 0 and 9999.
+const CANONICAL = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
+
+function twoDigits(text: string, at: number): number {
+  return (text.charCodeAt(at) - 48) * 10 + text.charCodeAt(at + 1) - 48;
+}
+
+/**
+ * Which day of the range holds a stored timestamp: its index, -1 before the range, `count`
+ * after it, NaN when it does not parse. The form the app writes is read digit by digit; any
+ * other goes through Date.parse, and so does a date the digits alone would misread.
+ */
+export function rangeDayOf(range: DayRange, timestamp: unknown): number {
+  if (typeof timestamp !== 'string') return NaN;
+  let day = NaN;
+  let seconds = NaN;
+  if (CANONICAL.test(timestamp)) {
+    const month = twoDigits(timestamp, 5);
+    const date = twoDigits(timestamp, 8);
+    const hours = twoDigits(timestamp, 11);
+    const minutes = twoDigits(timestamp, 14);
+    const secs = twoDigits(timestamp, 17);
+    const { months } = range;
+    const m = (twoDigits(timestamp, 0) * 100 + twoDigits(timestamp, 2) - range.firstYear) * 12 + month - 1;
+    if (month >= 1 && month <= 12 && m >= 0 && m < months.length - 1 && date >= 1 && date <= months[m + 1]! - months[m]! && hours < 24 && minutes < 60 && secs < 60) {
+      day = months[m]! + date - 1;
+      seconds = day * 86_400 + hours * 3600 + minutes * 60 + secs;
+    }
+  }
+  if (Number.isNaN(seconds)) {
+    const ms = timestampMs(timestamp);
+    if (Number.isNaN(ms)) return NaN;
+    seconds = Math.floor(ms / 1000) - range.base * 86_400;
+    day = Math.floor(seconds / 86_400);
+  }
+  const { starts, count } = range;
+  if (seconds < starts[0]!) return -1;
+  if (seconds >= starts[count]!) return count;
+  // A local day starts within 14 hours of its UTC day, so the estimate is at most one off.
+  let i = Math.min(count - 1, Math.max(0, day - 1));
+  while (seconds < starts[i]!) i -= 1;
+  while (seconds >= starts[i + 1]!) i += 1;
   return i;
 }
 

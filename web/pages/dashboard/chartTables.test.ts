@@ -14,7 +14,7 @@ const { BUSY_DAY_MIN, dueForecast } = await import('./dueForecast');
 const { reviewCalendar } = await import('./reviewCalendar');
 const { categoryCoverage } = await import('./categoryCoverage');
 const { chartTables } = await import('./chartTables');
-const { dayIndex, dayStarts } = await import('./calendarDays');
+const { dayRange, rangeDayOf } = await import('./calendarDays');
 const { CATALOGUE, CATEGORIES } = await import('../../tracker');
 
 const iso = (d: Date) => d.toISOString();
@@ -160,17 +160,56 @@ describe('review calendar', () => {
   });
 });
 
-describe('days placed against their starts', () => {
+describe('timestamps placed in a range of days', () => {
+  const first = dayNumber(new Date(2025, 2, 29));
+  const range = dayRange(first, 4);
+
   it.each([
     ['before the range', '2025-03-28T22:59:59.999Z', -1],
     ['the first local midnight', '2025-03-28T23:00:00.000Z', 0],
     ['the short day, just before its end', '2025-03-30T21:59:59.999Z', 1],
     ['the day after the clocks go forward', '2025-03-30T22:00:00.000Z', 2],
     ['at the end of the range', '2025-04-01T22:00:00.000Z', 4],
+    ['years after it', '2031-06-01T12:00:00.000Z', 4],
+    ['years before it', '1999-06-01T12:00:00.000Z', -1],
   ])('%s', (_name, timestamp, index) => {
-    const starts = dayStarts(dayNumber(new Date(2025, 2, 29)), 4);
-    expect(dayIndex(starts, Date.parse(timestamp))).toBe(index);
-    if (index >= 0 && index < 4) expect(dayNumber(new Date(2025, 2, 29)) + index).toBe(timestampDay(timestamp));
+    expect(rangeDayOf(range, timestamp)).toBe(index);
+    if (index >= 0 && index < 4) expect(first + index).toBe(timestampDay(timestamp));
+  });
+
+  // Forms the app does not write, and dates whose digits alone would mislead: each lands where
+  // Date.parse puts it.
+  it.each([
+    ['a day past the end of the month', '2025-02-30T12:00:00.000Z'],
+    ['the end of a day written as 24:00', '2025-03-29T24:00:00.000Z'],
+    ['a leap second', '2025-03-29T23:59:60.000Z'],
+    ['month 13', '2025-13-01T00:00:00.000Z'],
+    ['month 0', '2025-00-10T00:00:00.000Z'],
+    ['an offset instead of Z', '2025-03-30T00:30:00.000+02:00'],
+    ['a date alone', '2025-03-31'],
+    ['no milliseconds', '2025-03-31T12:00:00Z'],
+    ['a six-digit year', '+002025-03-31T12:00:00.000Z'],
+    ['a date string in words', 'Mon, 31 Mar 2025 12:00:00 GMT'],
+    ['digits in the wrong places', '2025-0a-31T12:00:00.000Z'],
+  ])('%s', (_name, timestamp) => {
+    const day = timestampDay(timestamp);
+    const expected = day === null ? NaN : Math.min(4, Math.max(-1, day - first));
+    expect(rangeDayOf(range, timestamp)).toBe(expected);
+  });
+
+  it.each([null, undefined, '', 'soon', 42])('%o is in no day', (value) => {
+    expect(rangeDayOf(range, value)).toBeNaN();
+  });
+
+  it('agrees with the local day of every quarter hour of a year with two clock changes', () => {
+    const yearRange = dayRange(dayNumber(new Date(2025, 0, 1)), 365);
+    const wrong: string[] = [];
+    for (let t = Date.UTC(2024, 11, 31, 12); t < Date.UTC(2026, 0, 1, 12); t += 900_000 + 7) {
+      const timestamp = new Date(t).toISOString();
+      const expected = Math.min(365, Math.max(-1, timestampDay(timestamp)! - dayNumber(new Date(2025, 0, 1))));
+      if (rangeDayOf(yearRange, timestamp) !== expected) wrong.push(timestamp);
+    }
+    expect(wrong).toEqual([]);
   });
 });
 

@@ -1,9 +1,9 @@
 // One pass over the progress map placing its dates on local days, for the dashboard's charts:
 // reviews due on each of the coming days and reviews done on each day of a past range. With
-// thousands of records the charts' cost is this pass, so each timestamp is parsed once and
-// placed against the instants the days start, without a zone lookup of its own.
+// thousands of records the charts' cost is this pass, so each timestamp is read once and
+// placed against the instants the days start, without a zone lookup or an allocation of its own.
 import type { ProgressMap } from '../../tracker';
-import { dayIndex, dayNumber, dayStarts, instantDay, timestampMs } from './calendarDays';
+import { dayNumber, dayRange, rangeDayOf, timestampDay } from './calendarDays';
 
 export interface ProgressDays {
   today: number;
@@ -13,35 +13,38 @@ export interface ProgressDays {
   doneFirst: number;
   /** Reviews done on day doneFirst + i, up to today. */
   done: Int32Array;
-  /** Instants of reviews before the range, in no order, for a streak longer than the range. */
-  earlier: number[];
+  /** Timestamps of reviews before the range, in no order, for a streak longer than the range. */
+  earlier: string[];
 }
 
 /** The dates of `progress` from day `doneFirst` (at most today) to `dueDays` days ahead. */
 export function progressDays(progress: ProgressMap, now: Date, doneFirst: number, dueDays: number): ProgressDays {
   const today = dayNumber(now);
   const todayIndex = today - doneFirst;
-  const starts = dayStarts(doneFirst, todayIndex + Math.max(1, dueDays));
+  const range = dayRange(doneFirst, todayIndex + Math.max(1, dueDays));
   const due = new Int32Array(dueDays);
   const done = new Int32Array(todayIndex + 1);
-  const earlier: number[] = [];
-  for (const record of Object.values(progress)) {
+  const earlier: string[] = [];
+  // Indexed loops: the pass runs once per page, before the engine optimises it, and iterators
+  // would allocate at every step there.
+  const records = Object.values(progress);
+  for (let r = 0; r < records.length; r++) {
+    const record = records[r];
     if (!record) continue;
     // A notes-only record has no date.
     if (record.status === 'reviewing' && dueDays > 0) {
-      const ms = timestampMs(record.nextReviewDate);
-      if (!Number.isNaN(ms)) {
-        const offset = Math.max(0, dayIndex(starts, ms) - todayIndex);
+      const i = rangeDayOf(range, record.nextReviewDate);
+      if (!Number.isNaN(i)) {
+        const offset = i < todayIndex ? 0 : i - todayIndex;
         if (offset < dueDays) due[offset]! += 1;
       }
     }
     const history = record.reviewHistory;
     if (!Array.isArray(history)) continue;
-    for (const entry of history) {
-      const ms = timestampMs(entry?.date);
-      if (Number.isNaN(ms)) continue;
-      const i = dayIndex(starts, ms);
-      if (i < 0) earlier.push(ms);
+    for (let h = 0; h < history.length; h++) {
+      const date = history[h]?.date;
+      const i = rangeDayOf(range, date);
+      if (i < 0) earlier.push(date);
       else if (i <= todayIndex) done[i]! += 1;
     }
   }
@@ -60,7 +63,7 @@ export function currentStreak(days: ProgressDays): number {
   }
   if (i >= 0) return streak;
   // The streak reaches back past the range: follow it through the earlier reviews.
-  const earlierDays = new Set(days.earlier.map(instantDay));
+  const earlierDays = new Set(days.earlier.map(timestampDay));
   let day = doneFirst - 1;
   while (earlierDays.has(day)) {
     streak += 1;
