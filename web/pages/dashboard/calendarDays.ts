@@ -66,37 +66,40 @@ export function dayRange(first: number, count: number): DayRange {
   return { count, base, starts, firstYear, months };
 }
 
-// What this app writes: Date.prototype.toISOString of a year between 0 and 9999.
-const CANONICAL = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
-
-function twoDigits(text: string, at: number): number {
-  return (text.charCodeAt(at) - 48) * 10 + text.charCodeAt(at + 1) - 48;
-}
+// What this app writes, Date.prototype.toISOString, with every field in its range; a day past
+// the end of its month is left to Date.parse, which rolls it over.
+const CANONICAL = /^\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12]\d|3[01])T(?:[01]\d|2[0-3]):[0-5]\d:[0-5]\d\.\d{3}Z$/;
+// Two digits' character codes, c1 * 10 + c2, less this are their value ('0' is 48).
+const TWO_ZEROS = 48 * 11;
+const FOUR_ZEROS = 48 * 1111;
 
 /**
  * Which day of the range holds a stored timestamp: its index, -1 before the range, `count`
- * after it, NaN when it does not parse. The form the app writes is read digit by digit; any
- * other goes through Date.parse, and so does a date the digits alone would misread.
+ * after it, NaN when it does not parse. The form the app writes is read digit by digit, in
+ * few enough steps to stay cheap before the engine optimises the pass; any other goes
+ * through Date.parse.
  */
 export function rangeDayOf(range: DayRange, timestamp: unknown): number {
   if (typeof timestamp !== 'string') return NaN;
-  let day = NaN;
-  let seconds = NaN;
-  if (CANONICAL.test(timestamp)) {
-    const month = twoDigits(timestamp, 5);
-    const date = twoDigits(timestamp, 8);
-    const hours = twoDigits(timestamp, 11);
-    const minutes = twoDigits(timestamp, 14);
-    const secs = twoDigits(timestamp, 17);
+  let day = 0;
+  let seconds = 0;
+  let read = false;
+  const t = timestamp;
+  if (CANONICAL.test(t)) {
+    const year = t.charCodeAt(0) * 1000 + t.charCodeAt(1) * 100 + t.charCodeAt(2) * 10 + t.charCodeAt(3) - FOUR_ZEROS;
+    const m = (year - range.firstYear) * 12 + t.charCodeAt(5) * 10 + t.charCodeAt(6) - TWO_ZEROS - 1;
+    const date = t.charCodeAt(8) * 10 + t.charCodeAt(9) - TWO_ZEROS;
     const { months } = range;
-    const m = (twoDigits(timestamp, 0) * 100 + twoDigits(timestamp, 2) - range.firstYear) * 12 + month - 1;
-    if (month >= 1 && month <= 12 && m >= 0 && m < months.length - 1 && date >= 1 && date <= months[m + 1]! - months[m]! && hours < 24 && minutes < 60 && secs < 60) {
+    if (m >= 0 && m < months.length - 1 && date <= months[m + 1]! - months[m]!) {
       day = months[m]! + date - 1;
-      seconds = day * 86_400 + hours * 3600 + minutes * 60 + secs;
+      const hours = t.charCodeAt(11) * 10 + t.charCodeAt(12) - TWO_ZEROS;
+      const minutes = t.charCodeAt(14) * 10 + t.charCodeAt(15) - TWO_ZEROS;
+      seconds = day * 86_400 + hours * 3600 + minutes * 60 + t.charCodeAt(17) * 10 + t.charCodeAt(18) - TWO_ZEROS;
+      read = true;
     }
   }
-  if (Number.isNaN(seconds)) {
-    const ms = timestampMs(timestamp);
+  if (!read) {
+    const ms = timestampMs(t);
     if (Number.isNaN(ms)) return NaN;
     seconds = Math.floor(ms / 1000) - range.base * 86_400;
     day = Math.floor(seconds / 86_400);
@@ -105,7 +108,9 @@ export function rangeDayOf(range: DayRange, timestamp: unknown): number {
   if (seconds < starts[0]!) return -1;
   if (seconds >= starts[count]!) return count;
   // A local day starts within 14 hours of its UTC day, so the estimate is at most one off.
-  let i = Math.min(count - 1, Math.max(0, day - 1));
+  let i = day - 1;
+  if (i < 0) i = 0;
+  else if (i >= count) i = count - 1;
   while (seconds < starts[i]!) i -= 1;
   while (seconds >= starts[i + 1]!) i += 1;
   return i;
