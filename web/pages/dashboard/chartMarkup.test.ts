@@ -1,0 +1,84 @@
+// The charts' markup as the page parses it: every text escaped, each chart named by elements
+// it holds, and the figures of the tables in both the SVG and the text equivalent.
+import { describe, expect, it } from 'vitest';
+import { dayLabel, dayNumber } from './calendarDays';
+import { calendarMarkup, chartsMarkup, coverageMarkup, escapeMarkup, forecastMarkup } from './chartMarkup';
+import type { ForecastDay } from './dueForecast';
+import type { ReviewCalendar } from './reviewCalendar';
+
+function parsed(markup: string): HTMLElement {
+  const section = document.createElement('section');
+  section.innerHTML = markup;
+  return section;
+}
+
+const texts = (root: Element, selector: string) => [...root.querySelectorAll(selector)].map((e) => e.textContent);
+
+describe('escaping', () => {
+  it.each([
+    ['Arrays & Hashing', 'Arrays &amp; Hashing'],
+    ['<img src=x onerror=alert(1)>', '&lt;img src=x onerror=alert(1)&gt;'],
+    [`"double" 'single'`, '&quot;double&quot; &#39;single&#39;'],
+    ['plain', 'plain'],
+  ])('%s', (text, escaped) => {
+    expect(escapeMarkup(text)).toBe(escaped);
+  });
+
+  it('keeps category names as text, whatever they hold', () => {
+    const hostile = ['<img src=x onerror=alert(1)>', '</text></svg><script>alert(1)</script>', `a" onclick="alert(1)`, 'Arrays & Hashing'];
+    const root = parsed(coverageMarkup(hostile.map((category, i) => ({ category, solved: i, total: 4 }))));
+    expect(root.querySelectorAll('img, script, [onclick]')).toHaveLength(0);
+    expect(texts(root, '.chart-label')).toEqual(hostile);
+    expect(texts(root, 'tbody th')).toEqual(hostile);
+  });
+});
+
+describe('the charts as markup', () => {
+  const today = dayNumber(new Date(2026, 11, 16));
+  const days: ForecastDay[] = Array.from({ length: 14 }, (_v, i) => ({ day: today + i, count: [2, 0, 9][i] ?? 0, busy: i === 2 }));
+
+  it('draws a bar and a value for each day with reviews, and lists every day', () => {
+    const root = parsed(forecastMarkup(days));
+    expect(root.querySelectorAll('rect.chart-track')).toHaveLength(14);
+    expect(texts(root, '.chart-value')).toEqual(['2', '9']);
+    expect(texts(root, '.chart-value-busy')).toEqual(['9']);
+    expect(root.querySelectorAll('rect.chart-bar-busy')).toHaveLength(1);
+    expect(texts(root, '.chart-axis')[0]).toBe('•');
+    expect(texts(root, 'tbody th')[0]).toBe(`Today (${dayLabel(today)}), overdue included`);
+    expect(texts(root, 'tbody td')).toEqual(days.map((d) => String(d.count)));
+    expect(root.querySelector('#chart-forecast-summary')?.textContent).toBe(`11 reviews due in the next 14 days; busiest ${dayLabel(today + 2)}.`);
+  });
+
+  it('draws a cell per day of the calendar with its count and shade', () => {
+    const calendar: ReviewCalendar = {
+      weeks: [
+        [0, 1, 0, 0, 0, 0, 0].map((count, i) => ({ day: today - 8 + i, count, level: count * 4 })),
+        [0, 0].map((count, i) => ({ day: today - 1 + i, count, level: 0 })),
+      ],
+      total: 1,
+      activeDays: 1,
+      busiest: { day: today - 7, count: 1, level: 4 },
+      streak: 0,
+    };
+    const root = parsed(calendarMarkup(calendar));
+    const cells = [...root.querySelectorAll('svg rect')];
+    expect(cells.map((c) => c.getAttribute('data-count'))).toEqual(['0', '1', '0', '0', '0', '0', '0', '0', '0']);
+    expect(cells[1]!.getAttribute('class')).toBe('chart-cell-4');
+    expect([cells[7]!.getAttribute('x'), cells[7]!.getAttribute('y')]).toEqual(['12', '0']);
+    expect(root.querySelector('.dashboard-streak')?.textContent).toBe('🔥 0 days streak');
+    expect(root.querySelector('#chart-calendar-summary')?.textContent).toBe(`1 review on 1 day in the past year; the most, 1, on ${dayLabel(today - 7, true)}.`);
+  });
+
+  it('names each chart by elements it holds', () => {
+    const calendar: ReviewCalendar = { weeks: [[{ day: today, count: 0, level: 0 }]], total: 0, activeDays: 0, busiest: null, streak: 0 };
+    const root = parsed(chartsMarkup({ forecast: days, calendar, coverage: [{ category: 'Trees', solved: 0, total: 3 }] }));
+    const images = [...root.querySelectorAll('svg[role="img"]')];
+    expect(images).toHaveLength(3);
+    for (const image of images) {
+      const ids = image.getAttribute('aria-labelledby')!.split(' ');
+      expect(ids.map((id) => root.querySelector(`#${id}`)?.textContent ?? null)).not.toContain(null);
+    }
+    expect(root.querySelector('#chart-calendar-summary')?.textContent).toBe('No reviews in the past year.');
+    expect(root.querySelector('#chart-coverage-summary')?.textContent).toBe('0 of 3 catalogue questions solved.');
+  });
+});
