@@ -59,6 +59,18 @@ test('the dashboard and the list read the store file', async () => {
       return got === want ? got : Promise.reject(new Error(got));
     }, 'counters from the store');
     assert.equal(seen, want);
+    // The charts below the counters, drawn from the same records: one review overdue and one
+    // in three days, no review done yet, both solved questions from the catalogue.
+    const charts = await host.waitFor(
+      () =>
+        host.execute(`const s = document.querySelector('.dashboard-charts');
+          return s && [s.querySelectorAll('svg[role="img"]').length, s.querySelectorAll('.chart-calendar rect').length,
+            ...['forecast', 'calendar', 'coverage'].map((c) => document.getElementById('chart-' + c + '-summary').textContent)];`),
+      'the dashboard charts',
+    );
+    assert.equal(charts[0], 3);
+    assert.ok(charts[1] >= 365, `${charts[1]} calendar cells`);
+    assert.deepEqual(charts.slice(2), ['2 reviews due in the next 14 days.', 'No reviews in the past year.', '2 of 149 catalogue questions solved.']);
     await goTo(host, '/leetcode/tracker/questions/');
     await waitForText(host, '150 of 150 questions');
     // The custom question is the last row, out of view, where rows skip rendering and so
