@@ -36,83 +36,89 @@ export function instantDay(ms: number): number {
 
 /**
  * Local days `first` to `first + count - 1` laid out on the clock, for placing thousands of
- * stored timestamps. Times are whole seconds from the UTC start of day `base`: small integers,
- * which the engine keeps unboxed even in code it has not optimised yet, so placing a timestamp
- * allocates nothing and a large map causes no garbage collection of its own.
+ * stored timestamps. The pass over them runs once per page, before the engine optimises it,
+ * so the app's own timestamps are placed by comparing them, as text, with the instants the
+ * days start: text in that form sorts as the instants do. Nothing is parsed or allocated.
  */
 export interface DayRange {
   count: number;
-  /** The UTC day the seconds count from, the one before the first day. */
-  base: number;
-  /** When day `first + i` begins; the last entry ends the range. Zone offsets are whole seconds. */
-  starts: Int32Array;
-  /** The first year of `months`. */
-  firstYear: number;
-  /** Days from `base` to the 1st of each month from January of `firstYear`, and one past the last. */
+  /** When day `first + i` begins, as toISOString writes it; the last entry ends the range. */
+  starts: string[];
+  /** The same instants in milliseconds, for timestamps in other forms. */
+  startsMs: Float64Array;
+  /** The last digit of the first year the range touches (in UTC). */
+  firstYearDigit: number;
+  /** For each month from January of that year: its 1st as a day of the range (may be < 0). */
   months: Int32Array;
 }
 
 export function dayRange(first: number, count: number): DayRange {
-  const base = first - 1;
-  const starts = new Int32Array(count + 1);
-  const utc = new Date(first * DAY_MS);
-  const [year, month, date] = [utc.getUTCFullYear(), utc.getUTCMonth(), utc.getUTCDate()];
-  for (let i = 0; i <= count; i++) starts[i] = (new Date(year, month, date + i).getTime() - base * DAY_MS) / 1000;
-  // The UTC months the range's instants fall in; timestamps of other years take the slow path.
-  const firstYear = new Date(base * DAY_MS).getUTCFullYear();
-  const lastYear = new Date((first + count + 1) * DAY_MS).getUTCFullYear();
+  const startsMs = new Float64Array(count + 1);
+  const starts: string[] = [];
+  for (let i = 0; i <= count; i++) {
+    startsMs[i] = dayStartMs(first + i);
+    starts.push(new Date(startsMs[i]!).toISOString());
+  }
+  const firstYear = new Date(startsMs[0]!).getUTCFullYear();
+  const lastYear = new Date(startsMs[count]!).getUTCFullYear();
   const months = new Int32Array((lastYear - firstYear + 1) * 12 + 1);
-  for (let m = 0; m < months.length; m++) months[m] = Date.UTC(firstYear, m, 1) / DAY_MS - base;
-  return { count, base, starts, firstYear, months };
+  for (let m = 0; m < months.length; m++) months[m] = Date.UTC(firstYear, m, 1) / DAY_MS - first;
+  return { count, starts, startsMs, firstYearDigit: firstYear % 10, months };
 }
 
-// What this app writes, Date.prototype.toISOString, with every field in its range; a day past
-// the end of its month is left to Date.parse, which rolls it over.
+// Building a Date from local fields costs a zone lookup of its own, many times that of reading
+// an offset; a year of days is built by the latter unless a clock change is near.
+/** The first instant of a local day. */
+function dayStartMs(day: number): number {
+  const midnight = day * DAY_MS;
+  const guess = midnight + new Date(midnight).getTimezoneOffset() * 60_000;
+  const at = new Date(guess);
+  const local = at.getHours() + at.getMinutes() + at.getSeconds() + at.getMilliseconds() === 0;
+  if (local && new Date(guess - 1).getDate() !== at.getDate()) return guess;
+  const utc = new Date(midnight);
+  return new Date(utc.getUTCFullYear(), utc.getUTCMonth(), utc.getUTCDate()).getTime();
+}
+
+// What this app writes, Date.prototype.toISOString, with every field in its range. Such text
+// compares as its instant does while the year has four digits.
 const CANONICAL = /^\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12]\d|3[01])T(?:[01]\d|2[0-3]):[0-5]\d:[0-5]\d\.\d{3}Z$/;
 // Two digits' character codes, c1 * 10 + c2, less this are their value ('0' is 48).
 const TWO_ZEROS = 48 * 11;
-const FOUR_ZEROS = 48 * 1111;
 
 /**
  * Which day of the range holds a stored timestamp: its index, -1 before the range, `count`
- * after it, NaN when it does not parse. The form the app writes is read digit by digit, in
- * few enough steps to stay cheap before the engine optimises the pass; any other goes
- * through Date.parse.
+ * after it, NaN when it does not parse.
  */
 export function rangeDayOf(range: DayRange, timestamp: unknown): number {
   if (typeof timestamp !== 'string') return NaN;
-  let day = 0;
-  let seconds = 0;
-  let read = false;
   const t = timestamp;
+  const { starts, count } = range;
   if (CANONICAL.test(t)) {
-    const year = t.charCodeAt(0) * 1000 + t.charCodeAt(1) * 100 + t.charCodeAt(2) * 10 + t.charCodeAt(3) - FOUR_ZEROS;
-    const m = (year - range.firstYear) * 12 + t.charCodeAt(5) * 10 + t.charCodeAt(6) - TWO_ZEROS - 1;
+    if (t < starts[0]!) return -1;
+    if (t >= starts[count]!) return count;
+    // Inside the range the year is one of two, told apart by its last digit. A day past the
+    // end of its month is left to Date.parse, which rolls it over.
+    const month = ((t.charCodeAt(3) - 48 - range.firstYearDigit + 10) % 10) * 12 + t.charCodeAt(5) * 10 + t.charCodeAt(6) - TWO_ZEROS - 1;
     const date = t.charCodeAt(8) * 10 + t.charCodeAt(9) - TWO_ZEROS;
     const { months } = range;
-    if (m >= 0 && m < months.length - 1 && date <= months[m + 1]! - months[m]!) {
-      day = months[m]! + date - 1;
-      const hours = t.charCodeAt(11) * 10 + t.charCodeAt(12) - TWO_ZEROS;
-      const minutes = t.charCodeAt(14) * 10 + t.charCodeAt(15) - TWO_ZEROS;
-      seconds = day * 86_400 + hours * 3600 + minutes * 60 + t.charCodeAt(17) * 10 + t.charCodeAt(18) - TWO_ZEROS;
-      read = true;
+    if (date <= 28 || date <= months[month + 1]! - months[month]!) {
+      // The UTC day is the local one or a neighbour.
+      let i = months[month]! + date - 1;
+      if (i < 0) i = 0;
+      else if (i >= count) i = count - 1;
+      while (t < starts[i]!) i -= 1;
+      while (t >= starts[i + 1]!) i += 1;
+      return i;
     }
   }
-  if (!read) {
-    const ms = timestampMs(t);
-    if (Number.isNaN(ms)) return NaN;
-    seconds = Math.floor(ms / 1000) - range.base * 86_400;
-    day = Math.floor(seconds / 86_400);
-  }
-  const { starts, count } = range;
-  if (seconds < starts[0]!) return -1;
-  if (seconds >= starts[count]!) return count;
-  // A local day starts within 14 hours of its UTC day, so the estimate is at most one off.
-  let i = day - 1;
-  if (i < 0) i = 0;
-  else if (i >= count) i = count - 1;
-  while (seconds < starts[i]!) i -= 1;
-  while (seconds >= starts[i + 1]!) i += 1;
+  const ms = timestampMs(t);
+  if (Number.isNaN(ms)) return NaN;
+  const { startsMs } = range;
+  if (ms < startsMs[0]!) return -1;
+  if (ms >= startsMs[count]!) return count;
+  let i = Math.min(count - 1, Math.max(0, Math.floor((ms - startsMs[0]!) / DAY_MS)));
+  while (ms < startsMs[i]!) i -= 1;
+  while (ms >= startsMs[i + 1]!) i += 1;
   return i;
 }
 

@@ -211,6 +211,31 @@ describe('timestamps placed in a range of days', () => {
     }
     expect(wrong).toEqual([]);
   });
+
+  // Havana skips and repeats its midnights, Santiago and Beirut change clocks at 24:00, Kolkata and
+  // Chatham are off by parts of an hour.
+  it.each(['Europe/Berlin', 'America/Havana', 'America/Santiago', 'Asia/Beirut', 'Asia/Kolkata', 'Pacific/Chatham'])(
+    'starts each day of a year in %s where the Date constructor does',
+    (zone) => {
+      process.env.TZ = zone;
+      try {
+        const range = dayRange(dayNumber(new Date(2025, 0, 1)), 365);
+        const expected = Array.from({ length: 366 }, (_v, i) => new Date(2025, 0, 1 + i));
+        expect([...range.startsMs]).toEqual(expected.map((d) => d.getTime()));
+        expect(range.starts).toEqual(expected.map((d) => d.toISOString()));
+      } finally {
+        process.env.TZ = 'Europe/Berlin';
+      }
+    },
+  );
+
+  it.each(['2025-02-29T12:00:00.000Z', '2025-04-31T23:30:00.000Z', '2025-11-31T00:00:00.000Z'])(
+    'rolls %s, a day past the end of its month, over as Date.parse does',
+    (timestamp) => {
+      const yearFirst = dayNumber(new Date(2025, 0, 1));
+      expect(yearFirst + rangeDayOf(dayRange(yearFirst, 365), timestamp)).toBe(timestampDay(timestamp));
+    },
+  );
 });
 
 describe('all three tables in one pass', () => {
