@@ -12,9 +12,10 @@ export function DashboardCharts({ progress, now }: { progress: ProgressMap; now:
   const started = performance.now();
   // Markup rather than elements: see chartMarkup. Nothing in the charts takes input.
   const markup = useMemo(() => ({ __html: chartsMarkup(chartTables(CATALOGUE, progress, now)) }), [progress, now]);
-  // A user-timing entry the benchmark reads: tables and DOM, up to the commit.
+  // A user-timing entry the benchmark reads: tables and DOM, up to the commit; once for each
+  // build of the charts, not for renders that reuse one.
   useLayoutEffect(() => {
     performance.measure('mirevo-dashboard-charts', { start: started });
-  });
+  }, [markup]);
   return <section class="dashboard-charts" aria-label="Reviews at a glance" dangerouslySetInnerHTML={markup} />;
 }
