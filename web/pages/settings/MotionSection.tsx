@@ -1,9 +1,8 @@
 // "Motion": full or reduced. Until the user picks one the page follows the system's
 // reduced-motion setting, and the choice shown is the one in effect.
-import { useEffect, useState } from 'preact/hooks';
-import { getLookSettings, saveLookSettings, type MotionChoice } from '../../tracker';
+import type { MotionChoice } from '../../tracker';
 import { LookChoices, type LookChoice } from './LookChoices';
-import { LOOK_CHANGE_EVENT, readStoredLook, rememberLook } from '../look/lookPreferences';
+import { useLookChoice } from './useLookChoice';
 import './motionSection.css';
 
 const CHOICES: readonly LookChoice<MotionChoice>[] = [
@@ -16,30 +15,7 @@ function inEffect(): MotionChoice {
 }
 
 export function MotionSection() {
-  // Known only once the page runs: the first paint is built without the user's choice.
-  const [shown, setShown] = useState<MotionChoice | null>(null);
-  const [chosen, setChosen] = useState(false);
-
-  useEffect(() => {
-    const follow = () => {
-      setShown(inEffect());
-      setChosen(readStoredLook().motion !== undefined);
-    };
-    follow();
-    window.addEventListener(LOOK_CHANGE_EVENT, follow);
-    return () => window.removeEventListener(LOOK_CHANGE_EVENT, follow);
-  }, []);
-
-  async function choose(motion: MotionChoice) {
-    rememberLook({ ...readStoredLook(), motion });
-    setShown(motion);
-    setChosen(true);
-    try {
-      await saveLookSettings({ ...(await getLookSettings()), motion });
-    } catch {
-      // The choice holds in this window; the next successful save keeps it.
-    }
-  }
+  const { shown, chosen, choose } = useLookChoice('motion', inEffect);
 
   return (
     <section class="glass settings-panel look-section">

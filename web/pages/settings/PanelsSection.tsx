@@ -1,10 +1,9 @@
 // "Panels": the light glass panels (the default) or the dark ones. The choice applies at
 // once, lives in the settings record, and is copied for the head script so every route's
 // first paint already wears it.
-import { useEffect, useState } from 'preact/hooks';
-import { saveLookSettings, type PanelsChoice } from '../../tracker';
+import type { PanelsChoice } from '../../tracker';
 import { LookChoices, type LookChoice } from './LookChoices';
-import { LOOK_CHANGE_EVENT, readStoredLook, rememberLook } from '../look/lookPreferences';
+import { useLookChoice } from './useLookChoice';
 
 const CHOICES: readonly LookChoice<PanelsChoice>[] = [
   { value: 'light', label: 'Light' },
@@ -16,25 +15,7 @@ function inEffect(): PanelsChoice {
 }
 
 export function PanelsSection() {
-  // Known only once the page runs: the first paint is built without the user's choice.
-  const [shown, setShown] = useState<PanelsChoice | null>(null);
-
-  useEffect(() => {
-    const follow = () => setShown(inEffect());
-    follow();
-    window.addEventListener(LOOK_CHANGE_EVENT, follow);
-    return () => window.removeEventListener(LOOK_CHANGE_EVENT, follow);
-  }, []);
-
-  async function choose(panels: PanelsChoice) {
-    rememberLook({ ...readStoredLook(), panels });
-    setShown(panels);
-    try {
-      await saveLookSettings({ panels });
-    } catch {
-      // The choice holds in this window; the next successful save keeps it.
-    }
-  }
+  const { shown, choose } = useLookChoice('panels', inEffect);
 
   return (
     <section class="glass settings-panel look-section">
