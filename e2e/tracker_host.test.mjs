@@ -64,7 +64,7 @@ test('the dashboard and the list read the store file', async () => {
     const charts = await host.waitFor(
       () =>
         host.execute(`const s = document.querySelector('.dashboard-charts');
-          return s && [s.querySelectorAll('svg[role="img"]').length, s.querySelectorAll('.chart-calendar rect').length,
+          return s && [s.querySelectorAll('svg[role="img"]').length, [...s.querySelectorAll('.chart-calendar path')].reduce((n, p) => n + p.getAttribute('d').split('M').length - 1, 0),
             ...['forecast', 'calendar', 'coverage'].map((c) => document.getElementById('chart-' + c + '-summary').textContent)];`),
       'the dashboard charts',
     );

@@ -7,15 +7,22 @@ import { chartsMarkup } from './chartMarkup';
 import { chartTables } from './chartTables';
 import './charts.css';
 
+// User-timing marks the benchmark reads, for the wall-clock and the thread's own time between
+// them: tables and DOM, up to the commit; once for each build of the charts, not for renders
+// that reuse one.
+const BUILD_START = 'mirevo-dashboard-charts-start';
+const BUILD_END = 'mirevo-dashboard-charts-end';
+
 /** The three charts for one progress map at one instant. */
 export function DashboardCharts({ progress, now }: { progress: ProgressMap; now: Date }) {
-  const started = performance.now();
   // Markup rather than elements: see chartMarkup. Nothing in the charts takes input.
-  const markup = useMemo(() => ({ __html: chartsMarkup(chartTables(CATALOGUE, progress, now)) }), [progress, now]);
-  // A user-timing entry the benchmark reads: tables and DOM, up to the commit; once for each
-  // build of the charts, not for renders that reuse one.
+  const markup = useMemo(() => {
+    performance.mark(BUILD_START);
+    return { __html: chartsMarkup(chartTables(CATALOGUE, progress, now)) };
+  }, [progress, now]);
   useLayoutEffect(() => {
-    performance.measure('mirevo-dashboard-charts', { start: started });
+    performance.mark(BUILD_END);
+    performance.measure('mirevo-dashboard-charts', BUILD_START, BUILD_END);
   }, [markup]);
   return <section class="dashboard-charts" aria-label="Reviews at a glance" dangerouslySetInnerHTML={markup} />;
 }

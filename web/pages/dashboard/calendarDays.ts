@@ -30,60 +30,78 @@ export function timestampDay(timestamp: unknown): number | null {
 }
 
 /** The local calendar day of an instant given in milliseconds. */
-export function instantDay(ms: number): number {
+function instantDay(ms: number): number {
   return Math.floor((ms - offsetMinutes(ms) * 60_000) / DAY_MS);
 }
 
 /**
  * Local days `first` to `first + count - 1` laid out on the clock, for placing thousands of
  * stored timestamps. The pass over them runs once per page, before the engine optimises it,
- * so the app's own timestamps are placed by comparing them, as text, with the instants the
- * days start: text in that form sorts as the instants do. Nothing is parsed or allocated.
+ * so the app's own timestamps are placed by reading their digits, without parsing them as
+ * dates or allocating: day starts fall on whole minutes, so a timestamp's minute decides.
  */
 export interface DayRange {
   count: number;
-  /** When day `first + i` begins, as toISOString writes it; the last entry ends the range. */
-  starts: string[];
-  /** The same instants in milliseconds, for timestamps in other forms. */
+  /** When day `first + i` begins, in milliseconds; the last entry ends the range. */
   startsMs: Float64Array;
-  /** The last digit of the first year the range touches (in UTC). */
-  firstYearDigit: number;
+  /** The same instants in minutes since the range's first UTC midnight. */
+  startsMinute: Float64Array;
+  /** False when some day starts off a whole minute (old local mean times): digits then mislead. */
+  wholeMinutes: boolean;
+  /** The first year the range touches (in UTC). */
+  firstYear: number;
   /** For each month from January of that year: its 1st as a day of the range (may be < 0). */
   months: Int32Array;
 }
 
 export function dayRange(first: number, count: number): DayRange {
   const startsMs = new Float64Array(count + 1);
-  const starts: string[] = [];
+  const startsMinute = new Float64Array(count + 1);
+  // One Date reused as a probe: a zone lookup per day, and nothing allocated per day.
+  const probe = new Date(0);
+  const offsetAt = (ms: number) => (probe.setTime(ms), probe.getTimezoneOffset());
+  let before = offsetAt((first - 1) * DAY_MS);
+  let at = offsetAt(first * DAY_MS);
+  // getTimezoneOffset gives whole minutes, so an offset is trusted once the Date constructor
+  // has agreed with it (old local mean times were off by seconds).
+  let trusted = NaN;
+  let wholeMinutes = true;
   for (let i = 0; i <= count; i++) {
-    startsMs[i] = dayStartMs(first + i);
-    starts.push(new Date(startsMs[i]!).toISOString());
+    const midnight = (first + i) * DAY_MS;
+    const after = offsetAt(midnight + DAY_MS);
+    // With one offset from the day before to the day after, the day starts at midnight shifted
+    // by it; near a clock change the Date constructor says where the day starts.
+    const steady = before === at && at === after;
+    let start = midnight + at * 60_000;
+    if (!steady || at !== trusted) {
+      start = localMidnight(first + i);
+      if (steady && start === midnight + at * 60_000) trusted = at;
+    }
+    startsMs[i] = start;
+    startsMinute[i] = (start - first * DAY_MS) / 60_000;
+    if (!Number.isInteger(startsMinute[i])) wholeMinutes = false;
+    before = at;
+    at = after;
   }
   const firstYear = new Date(startsMs[0]!).getUTCFullYear();
   const lastYear = new Date(startsMs[count]!).getUTCFullYear();
   const months = new Int32Array((lastYear - firstYear + 1) * 12 + 1);
   for (let m = 0; m < months.length; m++) months[m] = Date.UTC(firstYear, m, 1) / DAY_MS - first;
-  return { count, starts, startsMs, firstYearDigit: firstYear % 10, months };
+  return { count, startsMs, startsMinute, wholeMinutes, firstYear, months };
 }
 
-// Building a Date from local fields costs a zone lookup of its own, many times that of reading
-// an offset; a year of days is built by the latter unless a clock change is near.
-/** The first instant of a local day. */
-function dayStartMs(day: number): number {
-  const midnight = day * DAY_MS;
-  const guess = midnight + new Date(midnight).getTimezoneOffset() * 60_000;
-  const at = new Date(guess);
-  const local = at.getHours() + at.getMinutes() + at.getSeconds() + at.getMilliseconds() === 0;
-  if (local && new Date(guess - 1).getDate() !== at.getDate()) return guess;
-  const utc = new Date(midnight);
+/** The first instant of a local day, where the Date constructor puts it. */
+function localMidnight(day: number): number {
+  const utc = new Date(day * DAY_MS);
   return new Date(utc.getUTCFullYear(), utc.getUTCMonth(), utc.getUTCDate()).getTime();
 }
 
-// What this app writes, Date.prototype.toISOString, with every field in its range. Such text
-// compares as its instant does while the year has four digits.
+// What this app writes, Date.prototype.toISOString, with every field in its range.
 const CANONICAL = /^\d{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12]\d|3[01])T(?:[01]\d|2[0-3]):[0-5]\d:[0-5]\d\.\d{3}Z$/;
-// Two digits' character codes, c1 * 10 + c2, less this are their value ('0' is 48).
+// Digits' character codes, less these, are their value ('0' is 48): two digits as c1 * 10 + c2,
+// four as c1 * 1000 + c2 * 100 + c3 * 10 + c4.
 const TWO_ZEROS = 48 * 11;
+const FOUR_ZEROS = 48 * 1111;
 
 /**
  * Which day of the range holds a stored timestamp: its index, -1 before the range, `count`
@@ -92,38 +110,38 @@ const TWO_ZEROS = 48 * 11;
 export function rangeDayOf(range: DayRange, timestamp: unknown): number {
   if (typeof timestamp !== 'string') return NaN;
   const t = timestamp;
-  const { starts, count } = range;
-  if (CANONICAL.test(t)) {
-    if (t < starts[0]!) return -1;
-    if (t >= starts[count]!) return count;
-    // Inside the range the year is one of two, told apart by its last digit. A day past the
-    // end of its month is left to Date.parse, which rolls it over.
-    const month = ((t.charCodeAt(3) - 48 - range.firstYearDigit + 10) % 10) * 12 + t.charCodeAt(5) * 10 + t.charCodeAt(6) - TWO_ZEROS - 1;
+  if (range.wholeMinutes && CANONICAL.test(t)) {
+    const { months, count } = range;
+    const year = t.charCodeAt(0) * 1000 + t.charCodeAt(1) * 100 + t.charCodeAt(2) * 10 + t.charCodeAt(3) - FOUR_ZEROS;
+    const month = (year - range.firstYear) * 12 + t.charCodeAt(5) * 10 + t.charCodeAt(6) - TWO_ZEROS - 1;
+    if (month < 0) return -1;
+    if (month >= months.length - 1) return count;
+    // A day past the end of its month is left to Date.parse, which rolls it over.
     const date = t.charCodeAt(8) * 10 + t.charCodeAt(9) - TWO_ZEROS;
-    const { months } = range;
     if (date <= 28 || date <= months[month + 1]! - months[month]!) {
-      // The UTC day is the local one or a neighbour.
-      let i = months[month]! + date - 1;
-      if (i < 0) i = 0;
-      else if (i >= count) i = count - 1;
-      while (t < starts[i]!) i -= 1;
-      while (t >= starts[i + 1]!) i += 1;
-      return i;
+      const utcDay = months[month]! + date - 1;
+      const minute = utcDay * 1440 + (t.charCodeAt(11) * 10 + t.charCodeAt(12) - TWO_ZEROS) * 60 + t.charCodeAt(14) * 10 + t.charCodeAt(15) - TWO_ZEROS;
+      return dayIndex(range.startsMinute, count, minute, utcDay);
     }
   }
   const ms = timestampMs(t);
   if (Number.isNaN(ms)) return NaN;
   const { startsMs } = range;
-  if (ms < startsMs[0]!) return -1;
-  if (ms >= startsMs[count]!) return count;
-  let i = Math.min(count - 1, Math.max(0, Math.floor((ms - startsMs[0]!) / DAY_MS)));
-  while (ms < startsMs[i]!) i -= 1;
-  while (ms >= startsMs[i + 1]!) i += 1;
+  return dayIndex(startsMs, range.count, ms, Math.floor((ms - startsMs[0]!) / DAY_MS));
+}
+
+/** The day of `starts` holding `at`, searched from `guess`, a day or so away. */
+function dayIndex(starts: Float64Array, count: number, at: number, guess: number): number {
+  if (at < starts[0]!) return -1;
+  if (at >= starts[count]!) return count;
+  let i = guess < 0 ? 0 : guess >= count ? count - 1 : guess;
+  while (at < starts[i]!) i -= 1;
+  while (at >= starts[i + 1]!) i += 1;
   return i;
 }
 
 /** The instant of a stored timestamp, or NaN when it does not parse. */
-export function timestampMs(timestamp: unknown): number {
+function timestampMs(timestamp: unknown): number {
   return typeof timestamp === 'string' && timestamp !== '' ? Date.parse(timestamp) : NaN;
 }
 

@@ -49,24 +49,26 @@ describe('the charts as markup', () => {
     expect(root.querySelector('#chart-forecast-summary')?.textContent).toBe(`11 reviews due in the next 14 days; busiest ${dayLabel(today + 2)}.`);
   });
 
-  it('draws a cell per day of the calendar with its count and shade', () => {
+  it('draws a cell per day of the calendar in its shade, a path for each shade', () => {
     const calendar: ReviewCalendar = {
       weeks: [
-        [0, 1, 0, 0, 0, 0, 0].map((count, i) => ({ day: today - 8 + i, count, level: count * 4 })),
+        [0, 1, 0, 0, 0, 2, 0].map((count, i) => ({ day: today - 8 + i, count, level: count * 2 })),
         [0, 0].map((count, i) => ({ day: today - 1 + i, count, level: 0 })),
       ],
-      total: 1,
-      activeDays: 1,
-      busiest: { day: today - 7, count: 1, level: 4 },
+      total: 3,
+      activeDays: 2,
+      busiest: { day: today - 3, count: 2, level: 4 },
       streak: 0,
     };
     const root = parsed(calendarMarkup(calendar));
-    const cells = [...root.querySelectorAll('svg rect')];
-    expect(cells.map((c) => c.getAttribute('data-count'))).toEqual(['0', '1', '0', '0', '0', '0', '0', '0', '0']);
-    expect(cells[1]!.getAttribute('class')).toBe('chart-cell-4');
-    expect([cells[7]!.getAttribute('x'), cells[7]!.getAttribute('y')]).toEqual(['12', '0']);
+    // Each cell's outline starts 2 along its top edge.
+    const cells = (level: number) => [...(root.querySelector(`svg path.chart-cell-${level}`)?.getAttribute('d') ?? '').matchAll(/M(\d+) (\d+)/g)].map((m) => [Number(m[1]) - 2, Number(m[2])]);
+    expect(root.querySelectorAll('svg path')).toHaveLength(3);
+    expect(cells(0)).toEqual([[0, 0], [0, 24], [0, 36], [0, 48], [0, 72], [12, 0], [12, 12]]);
+    expect(cells(2)).toEqual([[0, 12]]);
+    expect(cells(4)).toEqual([[0, 60]]);
     expect(root.querySelector('.dashboard-streak')?.textContent).toBe('🔥 0 days streak');
-    expect(root.querySelector('#chart-calendar-summary')?.textContent).toBe(`1 review on 1 day in the past year; the most, 1, on ${dayLabel(today - 7, true)}.`);
+    expect(root.querySelector('#chart-calendar-summary')?.textContent).toBe(`3 reviews on 2 days in the past year; the most, 2, on ${dayLabel(today - 3, true)}.`);
   });
 
   it('names each chart by elements it holds', () => {

@@ -5,7 +5,7 @@ import { dayLabel, weekdayInitial } from './calendarDays';
 import type { CategoryCoverage } from './categoryCoverage';
 import type { ChartTables } from './chartTables';
 import type { ForecastDay } from './dueForecast';
-import type { ReviewCalendar } from './reviewCalendar';
+import { SHADE_LEVELS, type ReviewCalendar } from './reviewCalendar';
 
 const ENTITIES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
 
@@ -66,17 +66,21 @@ export function forecastMarkup(days: ForecastDay[]): string {
   );
 }
 
-const CELL = 10;
+const CELL_STEP = 12;
 const CELL_GAP = 2;
-const CELL_STEP = CELL + CELL_GAP;
+// A 10 by 10 cell with corners rounded by 2, drawn from 2 along its top edge.
+const CELL_OUTLINE = 'h6a2 2 0 0 1 2 2v6a2 2 0 0 1-2 2h-6a2 2 0 0 1-2-2v-6a2 2 0 0 1 2-2z';
 
 export function calendarMarkup(calendar: ReviewCalendar): string {
-  let cells = '';
+  // One path per shade rather than an element per day: a year of cells is a few hundred
+  // elements for the page to parse, five paths are five.
+  const shades = Array.from({ length: SHADE_LEVELS + 1 }, () => '');
   calendar.weeks.forEach((week, w) => {
     week.forEach((c, d) => {
-      cells += `<rect class="chart-cell-${c.level}" x="${w * CELL_STEP}" y="${d * CELL_STEP}" width="${CELL}" height="${CELL}" rx="2" data-count="${c.count}"/>`;
+      shades[c.level] += `M${w * CELL_STEP + 2} ${d * CELL_STEP}${CELL_OUTLINE}`;
     });
   });
+  const cells = shades.map((outline, level) => (outline ? `<path class="chart-cell-${level}" d="${outline}"/>` : '')).join('');
   const summary =
     calendar.total === 0
       ? 'No reviews in the past year.'

@@ -201,33 +201,50 @@ describe('timestamps placed in a range of days', () => {
     expect(rangeDayOf(range, value)).toBeNaN();
   });
 
-  it('agrees with the local day of every quarter hour of a year with two clock changes', () => {
-    const yearRange = dayRange(dayNumber(new Date(2025, 0, 1)), 365);
-    const wrong: string[] = [];
-    for (let t = Date.UTC(2024, 11, 31, 12); t < Date.UTC(2026, 0, 1, 12); t += 900_000 + 7) {
-      const timestamp = new Date(t).toISOString();
-      const expected = Math.min(365, Math.max(-1, timestampDay(timestamp)! - dayNumber(new Date(2025, 0, 1))));
-      if (rangeDayOf(yearRange, timestamp) !== expected) wrong.push(timestamp);
+  // Monrovia's clocks ran 44 min 30 s behind UTC in 1935, so its days started between minutes.
+  it.each([
+    ['Europe/Berlin', 2025],
+    ['Asia/Kolkata', 2025],
+    ['Pacific/Chatham', 2025],
+    ['America/Havana', 2025],
+    ['Africa/Monrovia', 1935],
+  ])('agrees with the local day of every quarter hour of a year in %s (%i)', (zone, year) => {
+    process.env.TZ = zone;
+    try {
+      const first = dayNumber(new Date(year, 0, 1));
+      const yearRange = dayRange(first, 365);
+      const wrong: string[] = [];
+      for (let t = Date.UTC(year - 1, 11, 31, 12); t < Date.UTC(year + 1, 0, 1, 12); t += 900_000 + 7) {
+        const timestamp = new Date(t).toISOString();
+        const expected = Math.min(365, Math.max(-1, dayNumber(new Date(t)) - first));
+        if (rangeDayOf(yearRange, timestamp) !== expected) wrong.push(timestamp);
+      }
+      expect(wrong).toEqual([]);
+    } finally {
+      process.env.TZ = 'Europe/Berlin';
     }
-    expect(wrong).toEqual([]);
   });
 
   // Havana skips and repeats its midnights, Santiago and Beirut change clocks at 24:00, Kolkata and
-  // Chatham are off by parts of an hour.
-  it.each(['Europe/Berlin', 'America/Havana', 'America/Santiago', 'Asia/Beirut', 'Asia/Kolkata', 'Pacific/Chatham'])(
-    'starts each day of a year in %s where the Date constructor does',
-    (zone) => {
-      process.env.TZ = zone;
-      try {
-        const range = dayRange(dayNumber(new Date(2025, 0, 1)), 365);
-        const expected = Array.from({ length: 366 }, (_v, i) => new Date(2025, 0, 1 + i));
-        expect([...range.startsMs]).toEqual(expected.map((d) => d.getTime()));
-        expect(range.starts).toEqual(expected.map((d) => d.toISOString()));
-      } finally {
-        process.env.TZ = 'Europe/Berlin';
-      }
-    },
-  );
+  // Chatham are off by parts of an hour, Monrovia in 1935 by 44 min 30 s.
+  it.each([
+    ['Europe/Berlin', 2025],
+    ['America/Havana', 2025],
+    ['America/Santiago', 2025],
+    ['Asia/Beirut', 2025],
+    ['Asia/Kolkata', 2025],
+    ['Pacific/Chatham', 2025],
+    ['Africa/Monrovia', 1935],
+  ])('starts each day of a year in %s (%i) where the Date constructor does', (zone, year) => {
+    process.env.TZ = zone;
+    try {
+      const range = dayRange(dayNumber(new Date(year, 0, 1)), 365);
+      const expected = Array.from({ length: 366 }, (_v, i) => new Date(year, 0, 1 + i));
+      expect([...range.startsMs]).toEqual(expected.map((d) => d.getTime()));
+    } finally {
+      process.env.TZ = 'Europe/Berlin';
+    }
+  });
 
   it.each(['2025-02-29T12:00:00.000Z', '2025-04-31T23:30:00.000Z', '2025-11-31T00:00:00.000Z'])(
     'rolls %s, a day past the end of its month, over as Date.parse does',
