@@ -4,7 +4,9 @@
 // the whole catalogue, each with a year of reviews. Each build is given twice: on the clock,
 // and as the page thread's own time (from a trace of the marks), which leaves out the time the
 // thread waits while Chromium's compositor, rasteriser and compilers hold this machine's cores.
-//   node bench/web/dashboard-charts.mjs [--dir web/dist-test] [--rounds 15]
+//   node bench/web/dashboard-charts.mjs [--dir web/dist-test] [--rounds 15] [--no-blur]
+// --no-blur takes the glass panels' backdrop blur away: without a GPU, Chromium composites the
+// blur in software, on a core the page's thread then shares less of.
 // Runs Debian's Chromium headless against the export served on 127.0.0.1. Prints figures; it
 // passes or fails nothing.
 import { parseRoundsArgs, seededPage, withChromium } from '../lib/chromium.mjs';
@@ -44,8 +46,15 @@ function buildTimes(trace) {
   return starts.map((start, i) => ({ wall: (ends[i].ts - start.ts) / 1000, thread: (ends[i].tts - start.tts) / 1000 }));
 }
 
-async function scenario(browser, baseUrl, name, map, rounds) {
+async function scenario(browser, baseUrl, name, map, { rounds, blur }) {
   const page = await seededPage(browser, baseUrl, { 'lc-progress': JSON.stringify(map) });
+  if (!blur) {
+    await page.addInitScript(() => {
+      const style = document.createElement('style');
+      style.textContent = '*{-webkit-backdrop-filter:none!important;backdrop-filter:none!important}';
+      document.addEventListener('DOMContentLoaded', () => document.head.append(style));
+    });
+  }
   await page.addInitScript(() => {
     window.__chartsPainted = new Promise((done) => {
       new PerformanceObserver((list) => {
@@ -73,14 +82,16 @@ async function scenario(browser, baseUrl, name, map, rounds) {
   return { name, records: Object.keys(map).length, cells, wall: builds.map((b) => b.wall), thread: builds.map((b) => b.thread), painted, shown };
 }
 
-const options = parseRoundsArgs(process.argv.slice(2), { rounds: 15 });
+const args = process.argv.slice(2);
+const blur = !args.includes('--no-blur');
+const options = { ...parseRoundsArgs(args.filter((a) => a !== '--no-blur'), { rounds: 15 }), blur };
 await withChromium(options.dir, async (browser, baseUrl) => {
   const now = Date.now();
   const catalogueIds = Array.from({ length: 3000 }, (_, i) => i + 1);
   const customIds = Array.from({ length: CUSTOM_COUNT }, (_, i) => 100_000 + i);
   const results = [
-    await scenario(browser, baseUrl, 'catalogue ids', progressMap(catalogueIds.slice(0, 149), now), options.rounds),
-    await scenario(browser, baseUrl, `+${CUSTOM_COUNT} custom`, progressMap([...catalogueIds.slice(0, 149), ...customIds], now), options.rounds),
+    await scenario(browser, baseUrl, 'catalogue ids', progressMap(catalogueIds.slice(0, 149), now), options),
+    await scenario(browser, baseUrl, `+${CUSTOM_COUNT} custom`, progressMap([...catalogueIds.slice(0, 149), ...customIds], now), options),
   ];
   const load = readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
   const f = (x, w) => x.toFixed(1).padStart(w);
@@ -88,7 +99,8 @@ await withChromium(options.dir, async (browser, baseUrl) => {
     const q = quantiles(samples);
     return `${f(q.min, 6)} ${f(q.median, 6)} ${f(q.p95, 6)}`;
   };
-  console.log(`dashboard charts (forecast, past year, coverage) from the progress map (ms), ${options.rounds} loads, load average ${load}`);
+  const look = blur ? 'with glass blur' : 'without glass blur';
+  console.log(`dashboard charts (forecast, past year, coverage) from the progress map (ms), ${look}, ${options.rounds} loads, load average ${load}`);
   console.log('                                       build, clock         build, thread        then painted   shown after');
   console.log('scenario         records  calendar     min median    p95     min median    p95     median          load, median');
   for (const r of results) {
