@@ -56,9 +56,9 @@ test('forecast, past year and coverage from the progress map, with text equivale
   await expect(calendar).toHaveAccessibleName(/^Past year 10 reviews on 4 days in the past year; the most, 6, on /);
   await expect(charts.getByText('3 days streak')).toBeVisible();
   // A path per shade, a cell outline per day: 1 review and 2 are shades 1 and 2 of 4 next to 6.
-  const cells = await calendar.locator('path').evaluateAll((paths) =>
-    Object.fromEntries(paths.map((p) => [p.getAttribute('class'), (p.getAttribute('d') ?? '').split('M').length - 1])),
-  );
+  const cells = await calendar
+    .locator('path')
+    .evaluateAll((paths): Record<string, number> => Object.fromEntries(paths.map((p) => [p.getAttribute('class'), (p.getAttribute('d') ?? '').split('M').length - 1])));
   expect(Object.values(cells).reduce((a, b) => a + b, 0)).toBeGreaterThanOrEqual(365);
   expect(cells).toMatchObject({ 'chart-cell-1': 2, 'chart-cell-2': 1, 'chart-cell-4': 1 });
   expect(cells['chart-cell-3']).toBeUndefined();

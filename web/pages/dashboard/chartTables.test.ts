@@ -201,16 +201,37 @@ describe('timestamps placed in a range of days', () => {
     expect(rangeDayOf(range, value)).toBeNaN();
   });
 
-  // Monrovia's clocks ran 44 min 30 s behind UTC in 1935, so its days started between minutes.
-  it.each([
+  // Havana skips and repeats its midnights, Santiago and Beirut change clocks at 24:00, Kolkata and
+  // Chatham are off by parts of an hour, Monrovia in 1935 by 44 min 30 s, so its days started
+  // between minutes.
+  const zones: [string, number][] = [
     ['Europe/Berlin', 2025],
+    ['America/Havana', 2025],
+    ['America/Santiago', 2025],
+    ['Asia/Beirut', 2025],
     ['Asia/Kolkata', 2025],
     ['Pacific/Chatham', 2025],
-    ['America/Havana', 2025],
     ['Africa/Monrovia', 1935],
-  ])('agrees with the local day of every quarter hour of a year in %s (%i)', (zone, year) => {
+  ];
+  function inZone(zone: string, work: () => void) {
     process.env.TZ = zone;
     try {
+      work();
+    } finally {
+      process.env.TZ = 'Europe/Berlin';
+    }
+  }
+
+  it.each(zones)('starts each day of a year in %s (%i) where the Date constructor does', (zone, year) =>
+    inZone(zone, () => {
+      const range = dayRange(dayNumber(new Date(year, 0, 1)), 365);
+      const expected = Array.from({ length: 366 }, (_v, i) => new Date(year, 0, 1 + i));
+      expect([...range.startsMs]).toEqual(expected.map((d) => d.getTime()));
+    }),
+  );
+
+  it.each(zones)('agrees with the local day of every quarter hour of a year in %s (%i)', (zone, year) =>
+    inZone(zone, () => {
       const first = dayNumber(new Date(year, 0, 1));
       const yearRange = dayRange(first, 365);
       const wrong: string[] = [];
@@ -220,31 +241,8 @@ describe('timestamps placed in a range of days', () => {
         if (rangeDayOf(yearRange, timestamp) !== expected) wrong.push(timestamp);
       }
       expect(wrong).toEqual([]);
-    } finally {
-      process.env.TZ = 'Europe/Berlin';
-    }
-  });
-
-  // Havana skips and repeats its midnights, Santiago and Beirut change clocks at 24:00, Kolkata and
-  // Chatham are off by parts of an hour, Monrovia in 1935 by 44 min 30 s.
-  it.each([
-    ['Europe/Berlin', 2025],
-    ['America/Havana', 2025],
-    ['America/Santiago', 2025],
-    ['Asia/Beirut', 2025],
-    ['Asia/Kolkata', 2025],
-    ['Pacific/Chatham', 2025],
-    ['Africa/Monrovia', 1935],
-  ])('starts each day of a year in %s (%i) where the Date constructor does', (zone, year) => {
-    process.env.TZ = zone;
-    try {
-      const range = dayRange(dayNumber(new Date(year, 0, 1)), 365);
-      const expected = Array.from({ length: 366 }, (_v, i) => new Date(year, 0, 1 + i));
-      expect([...range.startsMs]).toEqual(expected.map((d) => d.getTime()));
-    } finally {
-      process.env.TZ = 'Europe/Berlin';
-    }
-  });
+    }),
+  );
 
   it.each(['2025-02-29T12:00:00.000Z', '2025-04-31T23:30:00.000Z', '2025-11-31T00:00:00.000Z'])(
     'rolls %s, a day past the end of its month, over as Date.parse does',
