@@ -7,31 +7,10 @@ export function dayNumber(date: Date): number {
   return Math.round(Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / DAY_MS);
 }
 
-// Local-time conversions dominate when thousands of timestamps are read, so the zone's offset
-// is looked up once per quarter hour of UTC time (clock changes fall on such boundaries).
-const QUARTER_MS = 900_000;
-const offsets = new Map<number, number>();
-
-function offsetMinutes(ms: number): number {
-  const key = Math.floor(ms / QUARTER_MS);
-  let offset = offsets.get(key);
-  if (offset === undefined) {
-    if (offsets.size > 100_000) offsets.clear();
-    offset = new Date(key * QUARTER_MS).getTimezoneOffset();
-    offsets.set(key, offset);
-  }
-  return offset;
-}
-
 /** The local calendar day of a stored timestamp, or null when it does not parse. */
 export function timestampDay(timestamp: unknown): number | null {
   const ms = timestampMs(timestamp);
-  return Number.isNaN(ms) ? null : instantDay(ms);
-}
-
-/** The local calendar day of an instant given in milliseconds. */
-function instantDay(ms: number): number {
-  return Math.floor((ms - offsetMinutes(ms) * 60_000) / DAY_MS);
+  return Number.isNaN(ms) ? null : dayNumber(new Date(ms));
 }
 
 /**
