@@ -2,6 +2,7 @@
 // storage.
 import { expect, test, type Page } from '@playwright/test';
 import { rowIds, rowMarks, rowTexts, rowsIn } from './fixtures/questionRows';
+import { openRoute } from './fixtures/openRoute';
 import { markDocument, stillSameDocument } from './fixtures/sameDocument';
 import { seedStorage } from './fixtures/seedStorage';
 import { SEVEN_SOLVES_LATEST_FIRST, mixedProgress, sevenSolves } from './fixtures/trackerSeed';
@@ -31,7 +32,7 @@ test('the first paint in the route document is the dashboard for an empty map', 
 
 test('with nothing stored only the start card follows the counters, and it leads to the list', async ({ page }) => {
   await seedStorage(page, {});
-  await page.goto(DASHBOARD);
+  await openRoute(page, DASHBOARD);
   await expectCounters(page, 0, 0);
   await expect(page.getByText('Start tracking your progress')).toBeVisible();
   await expect(page.getByText("Browse questions, mark them solved, and we'll remind you when to review.")).toBeVisible();

@@ -3,17 +3,13 @@
 // rings, and an accessibility check of the new parts.
 import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
+import { openRoute } from './fixtures/openRoute';
 import { markDocument, stillSameDocument } from './fixtures/sameDocument';
 import { seedStorage, stored } from './fixtures/seedStorage';
 import { sevenSolves, SEVEN_SOLVES_LATEST_FIRST } from './fixtures/trackerSeed';
 
 const DASHBOARD = '/leetcode/tracker/';
 const DETAIL = '/leetcode/tracker/questions/detail/';
-
-async function ready(page: Page, url: string): Promise<void> {
-  await page.goto(url);
-  await expect(page.locator('html[data-ready="true"]')).toHaveCount(1);
-}
 
 /**
  * Whether the focused element shows its focus: an outline, a ring shadow, or a border that
@@ -43,7 +39,7 @@ async function expectNoViolations(page: Page, selector: string): Promise<void> {
 
 test('a key opens each navigation page, inside the same document', async ({ page }) => {
   await seedStorage(page, {});
-  await ready(page, DASHBOARD);
+  await openRoute(page, DASHBOARD);
   await markDocument(page);
   for (const [key, path, heading] of [
     ['q', '/leetcode/tracker/questions/', 'Questions'],
@@ -65,7 +61,7 @@ test('a key opens each navigation page, inside the same document', async ({ page
 
 test('"/" focuses the filter, and keys typed there stay text', async ({ page }) => {
   await seedStorage(page, {});
-  await ready(page, '/leetcode/tracker/questions/');
+  await openRoute(page, '/leetcode/tracker/questions/');
   await page.keyboard.press('/');
   const filter = page.getByRole('textbox', { name: 'Filter your questions' });
   await expect(filter).toBeFocused();
@@ -84,7 +80,7 @@ test('"/" focuses the filter, and keys typed there stay text', async ({ page }) 
 
 test('j and k move a visible focus through the rows, and Enter opens one', async ({ page }) => {
   await seedStorage(page, { 'lc-progress': sevenSolves(Date.now()) });
-  await ready(page, DASHBOARD);
+  await openRoute(page, DASHBOARD);
   const recent = page.getByRole('region', { name: 'Recently Solved' }).locator('.question-row');
   await expect(recent).toHaveCount(5);
   await page.keyboard.press('j');
@@ -106,7 +102,7 @@ test('j and k move a visible focus through the rows, and Enter opens one', async
 
 test('on the detail page "r" opens the dialog; 1, 2, 3 rate, Escape skips, Enter schedules', async ({ page }) => {
   await seedStorage(page, {});
-  await ready(page, `${DETAIL}?id=1`);
+  await openRoute(page, `${DETAIL}?id=1`);
   await expect(page.getByRole('button', { name: 'Mark Solved' })).toBeVisible();
 
   await page.keyboard.press('r');
@@ -151,7 +147,7 @@ test('on the detail page "r" opens the dialog; 1, 2, 3 rate, Escape skips, Enter
 
 test('"n" focuses the notes, and page keys typed there are notes', async ({ page }) => {
   await seedStorage(page, {});
-  await ready(page, `${DETAIL}?id=1`);
+  await openRoute(page, `${DETAIL}?id=1`);
   const notes = page.getByRole('textbox', { name: 'My notes' });
   await expect(notes).toBeEditable();
   await page.keyboard.press('n');
@@ -164,13 +160,10 @@ test('"n" focuses the notes, and page keys typed there are notes', async ({ page
 
 test('"?" shows every shortcut; Escape closes the panel and focus returns', async ({ page }) => {
   await seedStorage(page, {});
-  await ready(page, DASHBOARD);
+  await openRoute(page, DASHBOARD);
   const panel = page.getByRole('dialog', { name: 'Keyboard shortcuts' });
-  // The key handler arrives with the page's script; a key pressed before it is simply lost.
-  await expect(async () => {
-    if (!(await panel.isVisible())) await page.keyboard.press('?');
-    await expect(panel).toBeVisible({ timeout: 1000 });
-  }).toPass();
+  await page.keyboard.press('?');
+  await expect(panel).toBeVisible();
   await expect(page.getByRole('button', { name: 'Close' })).toBeFocused();
   const items = await panel.locator('.shortcut-item').evaluateAll((rows) =>
     rows.map((r) => `${r.querySelector('kbd')?.textContent} ${r.querySelector('dd')?.textContent}`),
@@ -212,7 +205,7 @@ test('"?" shows every shortcut; Escape closes the panel and focus returns', asyn
 
 test('Tab reaches the navigation in order, every stop with a visible focus ring', async ({ page }) => {
   await seedStorage(page, { 'lc-progress': sevenSolves(Date.now()) });
-  await ready(page, DASHBOARD);
+  await openRoute(page, DASHBOARD);
   const stops: string[] = [];
   for (let i = 0; i < 6; i++) {
     await page.keyboard.press('Tab');
@@ -226,7 +219,7 @@ test('Tab reaches the navigation in order, every stop with a visible focus ring'
 
 test('the schedule dialog keeps Tab inside and passes the accessibility check', async ({ page }) => {
   await seedStorage(page, {});
-  await ready(page, `${DETAIL}?id=1`);
+  await openRoute(page, `${DETAIL}?id=1`);
   await page.keyboard.press('r');
   const dialog = page.getByRole('dialog');
   await expect(dialog).toBeVisible();
@@ -239,4 +232,18 @@ test('the schedule dialog keeps Tab inside and passes the accessibility check', 
   }
   expect([...seen]).toEqual(expect.arrayContaining(['Hard', 'Medium', 'Easy', '1d', '30d', 'Custom days...', 'Skip', 'Schedule']));
   await expectNoViolations(page, '.detail-dialog');
+});
+
+test('a key pressed the moment the document reads ready is handled', async ({ page }) => {
+  // Presses "?" from inside the page as soon as the mark appears, before any later task runs.
+  await page.addInitScript(() => {
+    new MutationObserver((_, observer) => {
+      if (document.documentElement?.dataset.ready !== 'true') return;
+      observer.disconnect();
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key: '?', bubbles: true }));
+    }).observe(document, { attributes: true, attributeFilter: ['data-ready'], subtree: true });
+  });
+  await seedStorage(page, {});
+  await page.goto(DASHBOARD);
+  await expect(page.getByRole('dialog', { name: 'Keyboard shortcuts' })).toBeVisible();
 });

@@ -1,6 +1,7 @@
 // Moving between routes inside one document: only the page body changes; the frames and
 // their running effects stay, and history replays the moves.
 import { expect, test, type Page } from '@playwright/test';
+import { openRoute } from './fixtures/openRoute';
 import { markDocument, stillSameDocument } from './fixtures/sameDocument';
 
 /** Marks the document and the frame's elements, so a reload or a re-created frame shows. */
@@ -24,7 +25,7 @@ function skyPixels(page: Page): Promise<string> {
 
 test('dashboard -> questions -> back keeps the frames, the sky and its stars', async ({ page }) => {
   await page.clock.install({ time: new Date('2026-03-02T09:00:00') });
-  await page.goto('/leetcode/tracker/');
+  await openRoute(page, '/leetcode/tracker/');
   await expect(page.locator('main h1')).toHaveText('Dashboard');
   // Stop the animation clock: from here on a canvas only changes if the sky is restarted.
   await page.clock.pauseAt(new Date((await page.evaluate(() => Date.now())) + 2000));
@@ -51,7 +52,7 @@ test('dashboard -> questions -> back keeps the frames, the sky and its stars', a
 });
 
 test('the tracker frame goes with the showcase and comes back afresh; the root frame stays', async ({ page }) => {
-  await page.goto('/leetcode/tracker/settings/');
+  await openRoute(page, '/leetcode/tracker/settings/');
   await markDocumentAndFrame(page);
   await page.getByRole('link', { name: '← Back to showcase' }).click();
   await expect(page).toHaveURL(/\/leetcode\/$/);
@@ -66,7 +67,7 @@ test('the tracker frame goes with the showcase and comes back afresh; the root f
 
 test('both showcase buttons reach the dashboard without a reload; View Source opens a new window', async ({ page }) => {
   for (const which of [0, 1]) {
-    await page.goto('/leetcode/');
+    await openRoute(page, '/leetcode/');
     await markDocumentAndFrame(page);
     const buttons = page.getByRole('link', { name: 'Try it in browser →' });
     await expect(buttons).toHaveCount(2);
@@ -83,7 +84,7 @@ test('both showcase buttons reach the dashboard without a reload; View Source op
 });
 
 test('each move is one history entry; a link to the page shown adds none', async ({ page }) => {
-  await page.goto('/leetcode/tracker/');
+  await openRoute(page, '/leetcode/tracker/');
   const length = () => page.evaluate(() => history.length);
   const start = await length();
   const nav = page.locator('.tracker-nav');
@@ -99,7 +100,7 @@ test('each move is one history entry; a link to the page shown adds none', async
 });
 
 test('a link the router does not own loads a new document', async ({ page }) => {
-  await page.goto('/leetcode/tracker/');
+  await openRoute(page, '/leetcode/tracker/');
   await markDocumentAndFrame(page);
   await page.evaluate(() => {
     const a = document.createElement('a');

@@ -1,7 +1,7 @@
 // The tracker pages' keyboard: one key listener for the whole tracker frame, and the "?"
 // panel that lists every key. Keys go to fields while the user types in them, and to an
 // open dialog while one is open.
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { navigate } from '../app/router';
 import { FIXED_KEYS, SHORTCUTS, isTypingTarget, movedRowIndex, shortcutFor, type ShortcutAction } from './shortcuts';
 import { KEYED_RATINGS } from './dialogKeys';
@@ -122,7 +122,9 @@ export function KeyboardShortcuts() {
     setHelpOpen(next);
   };
 
-  useEffect(() => {
+  // Attached while the page hydrates, before the document is marked ready: a key pressed as
+  // soon as the page shows is not lost.
+  useLayoutEffect(() => {
     function onKeyDown(event: KeyboardEvent) {
       if (event.defaultPrevented || event.isComposing) return;
       if (open.current) {
