@@ -4,6 +4,7 @@
 // and our own blend of the backgrounds, which also sees the text on glass.
 import { expect, test, type Page } from '@playwright/test';
 import { axeContrastViolations, settled, textsShortOfAA } from './fixtures/contrast';
+import { openRoute } from './fixtures/openRoute';
 import { seedStorage } from './fixtures/seedStorage';
 import { CUSTOM_QUESTIONS, mixedProgress } from './fixtures/trackerSeed';
 import { startAiService, type AiService } from './mocks/ai-service.mjs';
@@ -30,8 +31,7 @@ type Glass = 'composited' | 'painted';
 async function open(page: Page, path: string, scheme: Scheme, values: Record<string, unknown> = {}): Promise<void> {
   const settings = { geminiApiKey: KEY, ...(scheme === 'dark' ? { panels: 'dark' } : {}) };
   await seedStorage(page, { 'lc-settings': settings, 'mirevo-look': scheme === 'dark' ? { panels: 'dark' } : {}, ...values });
-  await page.goto(path);
-  await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+  await openRoute(page, path);
 }
 
 const rows = () => ({ 'lc-progress': mixedProgress(Date.now()), 'lc-custom-questions': CUSTOM_QUESTIONS });

@@ -2,6 +2,7 @@
 // script, with the page's clock under the test's control.
 import { expect, test, type Page } from '@playwright/test';
 import { countFrameRequests, frameRequests, setFocused, setHidden } from './fixtures/frameCounter';
+import { openRoute } from './fixtures/openRoute';
 import { seedStorage } from './fixtures/seedStorage';
 
 const DASHBOARD = '/leetcode/tracker/';
@@ -13,8 +14,7 @@ async function open(page: Page, path = DASHBOARD, refreshHz?: number): Promise<v
   await page.clock.install();
   await page.clock.pauseAt(new Date(Date.now() + 1000));
   await countFrameRequests(page, { refreshHz });
-  await page.goto(path);
-  await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+  await openRoute(page, path);
   // The frame's effects start after the first render, which waits for the clock.
   await page.clock.runFor(200);
   await expect(page.locator('.sky-canvas')).toHaveJSProperty('width', 1000);
