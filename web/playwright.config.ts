@@ -2,17 +2,50 @@
 // by scripts/preview.mjs on loopback. Build the export first: `npm run build:test`.
 // MIREVO_PREVIEW_PORT and MIREVO_EXPORT_DIR let runs side by side use their own port and
 // export; a port already in use is an error rather than a server shared with another run.
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { defineConfig } from '@playwright/test';
 
 const PREVIEW_PORT = Number(process.env.MIREVO_PREVIEW_PORT ?? 4317);
 const EXPORT_DIR = process.env.MIREVO_EXPORT_DIR ?? 'dist-test';
+const SPEC_DIR = fileURLToPath(new URL('./e2e/', import.meta.url));
+
+// A spec that starts an outside-service stand-in, itself or through a module of e2e/ it
+// imports: the test export is built with the stand-ins' fixed loopback ports, so such specs
+// take turns on one worker while the others spread over every core.
+function startsStandIn(file: string, seen = new Set<string>()): boolean {
+  if (seen.has(file)) return false;
+  seen.add(file);
+  let source: string;
+  try {
+    source = readFileSync(file, 'utf8');
+  } catch {
+    return false;
+  }
+  for (const [, spec] of source.matchAll(/from\s+['"](\.{1,2}\/[^'"]+)['"]/g)) {
+    const target = normalize(join(dirname(file), spec));
+    if (!target.startsWith(SPEC_DIR)) continue;
+    if (target.startsWith(join(SPEC_DIR, 'mocks') + '/')) return true;
+    const candidates = /\.[cm]?[jt]s$/.test(target) ? [target] : [`${target}.ts`, `${target}.mts`, `${target}.mjs`];
+    if (candidates.some((candidate) => startsStandIn(candidate, seen))) return true;
+  }
+  return false;
+}
+
+const specs = readdirSync(SPEC_DIR, { recursive: true, encoding: 'utf8' }).filter((f) => f.endsWith('.spec.ts'));
+const standInSpecs = specs.filter((f) => startsStandIn(join(SPEC_DIR, f)));
+const asPattern = (f: string) => new RegExp(`/e2e/${f.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
 
 export default defineConfig({
   testDir: 'e2e',
   testMatch: '**/*.spec.ts',
-  // The outside-service stand-ins listen on fixed loopback ports, so specs run one at a time.
-  workers: 1,
+  workers: '100%',
   fullyParallel: false,
+  projects: [
+    { name: 'pages', testIgnore: standInSpecs.map(asPattern) },
+    ...(standInSpecs.length ? [{ name: 'stand-ins', testMatch: standInSpecs.map(asPattern), workers: 1 }] : []),
+  ],
   reporter: [['list']],
   use: {
     baseURL: `http://127.0.0.1:${PREVIEW_PORT}`,

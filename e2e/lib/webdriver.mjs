@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 // MIREVO_HOST_BINARY runs the suite against another build of the host (the sanitizer build).
 export const hostBinary = process.env.MIREVO_HOST_BINARY
   ? resolve(process.env.MIREVO_HOST_BINARY)
-  : fileURLToPath(new URL('../../build-test/mirevo', import.meta.url));
+  : fileURLToPath(new URL('../../build/test/mirevo', import.meta.url));
 export const appOrigin = 'mirevo://localhost';
 
 export async function freePort() {

@@ -1,7 +1,7 @@
 #include "app/config.hpp"
 
 #include "bridge/ipc_transport.hpp"
-#include "build_info.hpp"
+#include "app/build_info.hpp"
 
 namespace mirevo {
 

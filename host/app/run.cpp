@@ -18,7 +18,7 @@
 #include "core/runtime.hpp"
 #include "data/data_commands.hpp"
 #include "data/data_folder.hpp"
-#include "build_info.hpp"
+#include "app/build_info.hpp"
 #include "http/http_proxy.hpp"
 #include "platform/desktop.hpp"
 #include "platform/file_dialogs.hpp"

@@ -6,7 +6,7 @@
 
 #include "core/log.hpp"
 #include "bridge/permissions.hpp"
-#include "build_info.hpp"
+#include "app/build_info.hpp"
 #include "http/cookie_jar.hpp"
 #include "http/fetch_request.hpp"
 #include "http/fetch_resources.hpp"

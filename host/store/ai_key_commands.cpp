@@ -1,6 +1,6 @@
 #include "store/ai_key_commands.hpp"
 
-#include "build_info.hpp"
+#include "app/build_info.hpp"
 #include "protocol/utf8.hpp"
 
 namespace mirevo::store {
