@@ -42,9 +42,11 @@ export default defineConfig({
   testMatch: '**/*.spec.ts',
   workers: '100%',
   fullyParallel: false,
+  // The stand-in project first: it keeps one worker busy from the start while the pages
+  // project fills the other, instead of running alone once the pages are done.
   projects: [
-    { name: 'pages', testIgnore: standInSpecs.map(asPattern) },
     ...(standInSpecs.length ? [{ name: 'stand-ins', testMatch: standInSpecs.map(asPattern), workers: 1 }] : []),
+    { name: 'pages', testIgnore: standInSpecs.map(asPattern) },
   ],
   reporter: [['list']],
   use: {
