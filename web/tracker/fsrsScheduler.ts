@@ -3,8 +3,9 @@
 // their shape and switching schedulers at any time loses nothing.
 import { createEmptyCard, fsrs, Rating as Grade, type Card, type FSRS, type Grade as FsrsGrade } from 'ts-fsrs';
 import type { Rating, ReviewEntry } from './progressTypes';
+import { OFFERED_RATINGS } from './reviewChoices';
 
-export const FSRS_RATINGS: readonly Rating[] = ['Forgot', 'Hard', 'Medium', 'Easy'];
+export const FSRS_RATINGS: readonly Rating[] = OFFERED_RATINGS.fsrs;
 
 const GRADES: Readonly<Record<Rating, FsrsGrade>> = {
   Forgot: Grade.Again,
