@@ -1,6 +1,6 @@
 // The dark panels in the real window keep no light fills: the review-history pills and the
 // store's notice are drawn dark on screen, and their text is readable (the page checks'
-// contrast rules, web/e2e/fixtures/pageChecks.js).
+// contrast rules, web/e2e/fixtures/inPageChecks.js).
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -15,7 +15,7 @@ import { HostSession } from './lib/webdriver.mjs';
 import { closeHost, waitForWindow } from './lib/x11.mjs';
 
 const run = promisify(execFile);
-const CHECKS = readFileSync(fileURLToPath(new URL('../web/e2e/fixtures/pageChecks.js', import.meta.url)), 'utf8');
+const CHECKS = readFileSync(fileURLToPath(new URL('../web/e2e/fixtures/inPageChecks.js', import.meta.url)), 'utf8');
 const dataDir = join(process.env.XDG_DATA_HOME, 'app.mirevo.tracker');
 const storeFile = join(dataDir, 'lc-data.json');
 

@@ -1,6 +1,6 @@
 // The page checks in the real window: every page state of web/e2e/fixtures/pageStates.mjs in
 // the host's own WebKitGTK view, judged by the same in-page script the Chromium run injects
-// (web/e2e/fixtures/pageChecks.js): text contrast (blended backgrounds, axe-core's rule, and
+// (web/e2e/fixtures/inPageChecks.js): text contrast (blended backgrounds, axe-core's rule, and
 // the controls WebKit draws from its theme judged on the screenshot), text drawn over text or
 // cut off, and, painted, the window compared with its reference picture in e2e/baselines/.
 //
@@ -24,7 +24,7 @@ import { closeHost, waitForWindow } from './lib/x11.mjs';
 
 const run = promisify(execFile);
 const repo = fileURLToPath(new URL('..', import.meta.url));
-const CHECKS = readFileSync(join(repo, 'web/e2e/fixtures/pageChecks.js'), 'utf8');
+const CHECKS = readFileSync(join(repo, 'web/e2e/fixtures/inPageChecks.js'), 'utf8');
 const AXE = readFileSync(join(repo, 'web/node_modules/axe-core/axe.min.js'), 'utf8');
 const BASELINES = join(repo, 'e2e/baselines');
 const OUTPUT = join(repo, 'test-output/page-checks');
@@ -68,7 +68,8 @@ async function visit(host, path) {
   const here = await host.execute('return location.pathname + location.search;');
   if (here === path) await visit(host, path === '/leetcode/tracker/' ? '/leetcode/tracker/settings/' : '/leetcode/tracker/');
   await host.execute(`
-    document.querySelector('main')?.firstElementChild?.setAttribute('data-left', '');
+    // The page's own element, inside the frame that stays.
+    (document.querySelector('.tracker-body') ?? document.querySelector('main'))?.firstElementChild?.setAttribute('data-left', '');
     const a = document.createElement('a');
     a.href = ${JSON.stringify(path)};
     document.body.appendChild(a);
@@ -76,7 +77,7 @@ async function visit(host, path) {
     a.remove();`);
   await host.waitFor(
     () => host.execute(`return location.pathname + location.search === ${JSON.stringify(path)}
-      && !document.querySelector('[data-left]') && !!document.querySelector('main')?.firstElementChild;`),
+      && !document.querySelector('[data-left]') && !!(document.querySelector('.tracker-body') ?? document.querySelector('main'))?.firstElementChild;`),
     `the page ${path}`,
   );
 }
@@ -163,7 +164,8 @@ async function checkState(host, state, scheme, glass) {
   }
 }
 
-for (const glass of ['painted', 'composited'])
+// PAGE_CHECKS_GLASS picks one glass mode (painted or composited) for a quicker run.
+for (const glass of (process.env.PAGE_CHECKS_GLASS ?? 'painted composited').split(' '))
   test(`every page state in the real window, ${glass}: contrast, overlaps${glass === 'painted' ? ', reference pictures' : ''}`, { timeout: 600_000 }, async (t) => {
     const env = glass === 'composited' ? { MIREVO_RENDER_MODE: 'composited' } : {};
     const host = await HostSession.start({ env });

@@ -10,6 +10,8 @@ import { PAGE_STATES } from './fixtures/pageStates.mjs';
 import { startAiService, type AiService } from './mocks/ai-service.mjs';
 import { startSearchService, type SearchService } from './mocks/search-service.mjs';
 
+const FIRST_SECTION = PAGE_STATES.find((s) => s.name.startsWith('settings, '));
+
 let ai: AiService;
 let search: SearchService;
 test.beforeAll(async () => {
@@ -24,7 +26,9 @@ test.afterAll(async () => {
 for (const scheme of ['light', 'dark'] as const)
   for (const glass of ['composited', 'painted'] as const)
     test.describe(`${scheme} panels, ${glass} glass`, () => {
-      for (const state of PAGE_STATES)
+      // Every text of Settings is checked from its first section on; the other sections in
+      // view add the screenshot's judgement of their controls, which the glass does not change.
+      for (const state of PAGE_STATES.filter((s) => glass === 'painted' || !s.name.startsWith('settings, ') || s === FIRST_SECTION))
         test(`${state.name}: every text meets AA`, async ({ page }) => {
           search.behave(state.search ?? {});
           await reach(page, state, scheme, glass);
