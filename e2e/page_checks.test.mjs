@@ -63,10 +63,27 @@ async function sizeViewport(host) {
   assert.deepEqual(await host.execute('return [innerWidth, innerHeight];'), [WIDTH, HEIGHT]);
 }
 
-/** Moves inside the document to `path` and waits until the old page has been replaced. */
+/** The checks, axe-core and the fixed clock in the current document. */
+async function inject(host) {
+  await host.execute(`${CHECKS}\n${AXE}\n__pageChecks.fixClock(${FIXED_NOW}); __pageChecks.quietLook(); return true;`);
+}
+
+/**
+ * Moves to `path` and waits until the old page has been replaced. A move into another frame
+ * loads a new document: the checks go in again and the page is drawn again on their clock.
+ */
 async function visit(host, path) {
+  await moveTo(host, path);
+  if (await host.execute('return typeof __pageChecks === "undefined";')) {
+    await inject(host);
+    await moveTo(host, path === '/leetcode/tracker/' ? '/leetcode/tracker/settings/' : '/leetcode/tracker/');
+    await moveTo(host, path);
+  }
+}
+
+async function moveTo(host, path) {
   const here = await host.execute('return location.pathname + location.search;');
-  if (here === path) await visit(host, path === '/leetcode/tracker/' ? '/leetcode/tracker/settings/' : '/leetcode/tracker/');
+  if (here === path) await moveTo(host, path === '/leetcode/tracker/' ? '/leetcode/tracker/settings/' : '/leetcode/tracker/');
   await host.execute(`
     // The page's own element, inside the frame that stays.
     (document.querySelector('.tracker-body') ?? document.querySelector('main'))?.firstElementChild?.setAttribute('data-left', '');
@@ -173,7 +190,9 @@ for (const glass of (process.env.PAGE_CHECKS_GLASS ?? 'painted composited').spli
       await waitForWindow(host);
       await waitForReady(host);
       await sizeViewport(host);
-      await host.execute(`${CHECKS}\n${AXE}\n__pageChecks.fixClock(${FIXED_NOW}); __pageChecks.quietLook(); return true;`);
+      // A script cut off by a new document never answers: fail in seconds, not minutes.
+      await host.cmd('POST', '/timeouts', { script: 30_000 });
+      await inject(host);
       assert.equal(await host.execute('return typeof axe.run;'), 'function');
       assert.equal(await host.execute('return document.documentElement.dataset.glass;'), glass);
       for (const scheme of ['light', 'dark']) {
