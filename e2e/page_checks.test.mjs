@@ -198,7 +198,9 @@ for (const glass of (process.env.PAGE_CHECKS_GLASS ?? 'painted composited').spli
       for (const scheme of ['light', 'dark']) {
         let rows = null;
         await chooseLook(host, scheme);
-        for (const state of PAGE_STATES) {
+        // The add page's states stay with the Chromium run for now: here the search through
+        // the host's proxy left a driver call unanswered for minutes (cause not yet found).
+        for (const state of PAGE_STATES.filter((s) => !s.search)) {
           if (state.rows !== rows) {
             await seed(host, state.rows, scheme);
             rows = state.rows;
