@@ -42,11 +42,15 @@ after(() => notifications?.stop());
 
 test('reminders: at start, on click, at login, and in the background at the chosen time', { timeout: 300_000 }, async () => {
   const now = Date.now();
-  // Two catalogue questions are due; a custom question's record is not on the dashboard.
+  // Two catalogue questions and a custom question are due, as the dashboard lists them; a
+  // record without a question behind it (5001) is listed nowhere and not counted.
   writeFileSync(
     storeFile,
     JSON.stringify({
-      'lc-progress': { 1: due(1, now), 217: due(217, now), 5001: due(5001, now) },
+      'lc-progress': { 1: due(1, now), 217: due(217, now), 1929: due(1929, now), 5001: due(5001, now) },
+      'lc-custom-questions': [
+        { id: 1929, title: 'Concatenation of Array', slug: 'concatenation-of-array', difficulty: 'Easy', topics: ['Array'], category: 'Array' },
+      ],
       'lc-settings': { geminiApiKey: '', backgroundReminders: true },
     }),
   );
@@ -60,7 +64,7 @@ test('reminders: at start, on click, at login, and in the background at the chos
     await new Promise((r) => setTimeout(r, 3000));
     assert.equal(notifications.shown.length, 1);
     const [first] = notifications.shown;
-    assert.equal(first.summary, '2 reviews due');
+    assert.equal(first.summary, '3 reviews due');
     assert.equal(first.app, 'Mirevo');
     assert.ok(first.actions.includes('default'), `a click has somewhere to go: ${JSON.stringify(first.actions)}`);
 
@@ -69,6 +73,12 @@ test('reminders: at start, on click, at login, and in the background at the chos
     notifications.click(first.id);
     await host.waitFor(async () => /\/leetcode\/tracker\/$/.test(await host.url()), 'the dashboard');
     await waitForReady(host);
+    // The dashboard lists the same three.
+    await host.waitFor(
+      () => host.execute(`return [...document.querySelectorAll('[aria-labelledby=dashboard-due] .question-row')].map((row) => row.getAttribute('href'));`)
+        .then((rows) => rows.length === 3 && rows.at(-1).endsWith('?id=1929')),
+      'the three due questions on the dashboard',
+    );
     assert.equal(notifications.shown.length, 1, 'a reload by the click does not remind again');
 
     // The login entry appears and disappears with its setting.
@@ -104,7 +114,7 @@ test('reminders: at start, on click, at login, and in the background at the chos
 
     await host.waitFor(() => notifications.shown.length > 1, `the reminder at ${time}`, 150_000);
     assert.equal(notifications.shown.length, 2);
-    assert.equal(notifications.shown[1].summary, '2 reviews due');
+    assert.equal(notifications.shown[1].summary, '3 reviews due');
     process.kill(pid, 0);
 
     notifications.click(notifications.shown[1].id);

@@ -100,7 +100,20 @@ test('j and k move a visible focus through the rows, and Enter opens one', async
   await expect(page.getByRole('button', { name: 'Update Recap' })).toBeVisible();
 });
 
-test('on the detail page "r" opens the dialog; 1, 2, 3 rate, Escape skips, Enter schedules', async ({ page }) => {
+/** The dialog's rating buttons, left to right, each with the key its hint names. */
+async function ratingButtons(page: Page): Promise<string[]> {
+  return page
+    .getByRole('dialog')
+    .locator('.detail-rating')
+    .evaluateAll((buttons) =>
+      buttons
+        .map((b) => ({ x: b.getBoundingClientRect().left, text: `${b.getAttribute('aria-keyshortcuts')} ${b.querySelector('.detail-rating-name')?.textContent ?? b.textContent}` }))
+        .sort((a, b) => a.x - b.x)
+        .map((b) => b.text),
+    );
+}
+
+test('on the detail page "r" opens the dialog; 1, 2, 3 rate from the left, Escape skips, Enter schedules', async ({ page }) => {
   await seedStorage(page, {});
   await openRoute(page, `${DETAIL}?id=1`);
   await expect(page.getByRole('button', { name: 'Mark Solved' })).toBeVisible();
@@ -108,7 +121,10 @@ test('on the detail page "r" opens the dialog; 1, 2, 3 rate, Escape skips, Enter
   await page.keyboard.press('r');
   const dialog = page.getByRole('dialog');
   await expect(dialog).toContainText('✓ Marked as solved!');
-  for (const [key, rating, days] of [['1', 'Easy', '7d'], ['3', 'Hard', '1d'], ['2', 'Medium', '3d']] as const) {
+  // The keys follow the buttons as they read, from the left.
+  expect(await ratingButtons(page)).toEqual(['1 Hard', '2 Medium', '3 Easy']);
+  await expect(dialog.locator('#detail-dialog-keys')).toHaveText('Keys: 1 Hard, 2 Medium, 3 Easy, Enter Schedule, Esc Skip');
+  for (const [key, rating, days] of [['3', 'Easy', '7d'], ['1', 'Hard', '1d'], ['2', 'Medium', '3d']] as const) {
     await page.keyboard.press(key);
     await expect(dialog.getByRole('button', { name: rating, exact: true })).toHaveAttribute('aria-pressed', 'true');
     await expect(dialog.locator('.detail-dialog-interval')).toHaveText(days);
@@ -124,7 +140,7 @@ test('on the detail page "r" opens the dialog; 1, 2, 3 rate, Escape skips, Enter
 
   await page.keyboard.press('r');
   await expect(dialog).toBeVisible();
-  await page.keyboard.press('1');
+  await page.keyboard.press('3');
   await page.keyboard.press('Enter');
   await expect(dialog).toHaveCount(0);
   await expect(page.getByText('Next review in')).toContainText('7 days');
@@ -134,7 +150,7 @@ test('on the detail page "r" opens the dialog; 1, 2, 3 rate, Escape skips, Enter
   await page.keyboard.press('r');
   await expect(dialog).toContainText('✓ Review recorded!');
   await expect(dialog).toBeFocused();
-  await page.keyboard.press('3');
+  await page.keyboard.press('1');
   await dialog.getByRole('spinbutton', { name: 'Custom days' }).focus();
   await page.keyboard.type('12');
   await expect(dialog.getByRole('button', { name: 'Hard', exact: true })).toHaveAttribute('aria-pressed', 'true');
@@ -181,10 +197,9 @@ test('"?" shows every shortcut; Escape closes the panel and focus returns', asyn
     'Esc Close this list',
     'r Mark solved or update the recap',
     'n Write in my notes',
-    '1 Rate Easy',
+    '1 Rate Hard',
     '2 Rate Medium',
-    '3 Rate Hard',
-    '4 Rate Forgot', // offered by the adaptive scheduler only
+    '3 Rate Easy',
     'Enter Schedule',
     'Esc Skip',
   ]);
@@ -246,4 +261,31 @@ test('a key pressed the moment the document reads ready is handled', async ({ pa
   await seedStorage(page, {});
   await page.goto(DASHBOARD);
   await expect(page.getByRole('dialog', { name: 'Keyboard shortcuts' })).toBeVisible();
+});
+
+test('under the adaptive scheduler 1 to 4 pick Forgot, Hard, Medium, Easy, as the buttons read, and "?" says so', async ({ page }) => {
+  await seedStorage(page, { 'lc-settings': { geminiApiKey: '', scheduler: 'fsrs' } });
+  await openRoute(page, `${DETAIL}?id=1`);
+  await page.keyboard.press('?');
+  const panel = page.getByRole('dialog', { name: 'Keyboard shortcuts' });
+  await expect
+    .poll(() => panel.getByRole('region', { name: 'Schedule dialog' }).locator('.shortcut-item').evaluateAll((rows) => rows.map((r) => r.textContent)))
+    .toEqual(['1Rate Forgot', '2Rate Hard', '3Rate Medium', '4Rate Easy', 'EnterSchedule', 'EscSkip']);
+  await page.keyboard.press('Escape');
+
+  await page.keyboard.press('r');
+  const dialog = page.getByRole('dialog');
+  await expect(dialog).toContainText('✓ Marked as solved!');
+  expect(await ratingButtons(page)).toEqual(['1 Forgot', '2 Hard', '3 Medium', '4 Easy']);
+  for (const [key, rating] of [['1', 'Forgot'], ['4', 'Easy'], ['2', 'Hard'], ['3', 'Medium']] as const) {
+    await page.keyboard.press(key);
+    await expect(dialog.getByRole('button', { name: new RegExp(`^${rating} `) })).toHaveAttribute('aria-pressed', 'true');
+  }
+  await page.keyboard.press('5');
+  await expect(dialog.getByRole('button', { name: /^Medium / })).toHaveAttribute('aria-pressed', 'true');
+  await page.keyboard.press('4');
+  await page.keyboard.press('Enter');
+  await expect(dialog).toHaveCount(0);
+  const record = (await stored(page, 'lc-progress')) as Record<string, { reviewHistory: { rating: string }[] }>;
+  expect(record['1']!.reviewHistory.at(-1)!.rating).toBe('Easy');
 });

@@ -2,8 +2,8 @@
 // chosen time, the pages tell the host how many reviews are due and the host shows the
 // desktop notification. In a plain browser nothing runs.
 import { hostPresent, invoke } from '../bridge';
-import { CATALOGUE, getAllProgress, readSettingsRecord } from '../tracker';
-import { dueToday } from '../pages/dashboard/dashboardLists';
+import { getAllProgress, getCustomQuestions, readSettingsRecord } from '../tracker';
+import { dueTracked } from '../pages/dashboard/dashboardLists';
 import { nextReminderAt, reminderSettings, type ReminderSettings } from './reminderSchedule';
 
 // Checked this often, so a machine that slept through the time still reminds on waking.
@@ -12,9 +12,10 @@ const CHECK_MS = 15_000;
 const STARTED_KEY = 'mirevo-reminded-at-start';
 const CHANGED_EVENT = 'mirevo-reminders-changed';
 
-/** The number the dashboard shows as due today. */
-async function dueCount(): Promise<number> {
-  return dueToday(CATALOGUE, await getAllProgress()).length;
+/** The number the dashboard shows as due today, custom questions included. */
+export async function dueCount(): Promise<number> {
+  const [progress, custom] = await Promise.all([getAllProgress(), getCustomQuestions()]);
+  return dueTracked(custom, progress).length;
 }
 
 async function remind(): Promise<void> {

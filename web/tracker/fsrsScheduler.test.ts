@@ -105,4 +105,30 @@ describe('intervals of each rating', () => {
     const intervals = fsrsIntervals([entry(0, 'Forgot')], 0.97, new Date(START + 60_000));
     for (const rating of FSRS_RATINGS) expect(intervals[rating]).toBeGreaterThanOrEqual(1);
   });
+
+  it("never offers more than the scheduler's maximum of 36,500 days, however long the run of Easy", async () => {
+    // Reviews on their due days, always Easy, at the lowest retention: the intervals race to the cap.
+    const longest = schedulerFor(0.7).parameters.maximum_interval;
+    expect(longest).toBe(36_500);
+    let history: ReviewEntry[] = [];
+    let at = START;
+    let interval = 1;
+    let capped = 0;
+    for (let i = 0; i < 8; i++) {
+      history = [...history, { date: new Date(at).toISOString(), rating: 'Easy', nextInterval: interval }];
+      at += interval * DAY;
+      const intervals = fsrsIntervals(history, 0.7, new Date(at));
+      for (const rating of FSRS_RATINGS) expect(intervals[rating], `${rating} after ${i + 1} reviews`).toBeLessThanOrEqual(longest);
+      if (intervals.Easy === longest) capped++;
+      interval = intervals.Easy;
+    }
+    // The run did reach the cap, where ts-fsrs alone offers 36,501 and 36,502 days.
+    expect(capped).toBeGreaterThan(0);
+
+    // What a review stores follows the same cap.
+    vi.setSystemTime(at);
+    localStorage.setItem('lc-progress', JSON.stringify({ 7: { id: 7, status: 'reviewing', notes: '', solvedAt: history[0]!.date, nextReviewDate: new Date(at).toISOString(), interval, reviewHistory: history } }));
+    await saveReviewSettings({ scheduler: 'fsrs', desiredRetention: 0.7 });
+    expect((await recordReview(7, 'Easy')).interval).toBe(longest);
+  });
 });

@@ -3,8 +3,9 @@
 // their shape and switching schedulers at any time loses nothing.
 import { createEmptyCard, fsrs, Rating as Grade, type Card, type FSRS, type Grade as FsrsGrade } from 'ts-fsrs';
 import type { Rating, ReviewEntry } from './progressTypes';
+import { OFFERED_RATINGS } from './reviewChoices';
 
-export const FSRS_RATINGS: readonly Rating[] = ['Forgot', 'Hard', 'Medium', 'Easy'];
+export const FSRS_RATINGS: readonly Rating[] = OFFERED_RATINGS.fsrs;
 
 const GRADES: Readonly<Record<Rating, FsrsGrade>> = {
   Forgot: Grade.Again,
@@ -53,7 +54,11 @@ export function fsrsIntervals(
   // A review "now" never comes before the last one replayed.
   const at = replayed?.last_review && replayed.last_review > now ? replayed.last_review : now;
   const preview = scheduler.repeat(replayed ?? createEmptyCard(at), at);
+  // ts-fsrs keeps Hard < Medium < Easy by adding a day to each after capping them, so at the
+  // cap Medium and Easy come out one and two days past it (seen in ts-fsrs 5.4).
+  const longest = scheduler.parameters.maximum_interval;
   const intervals = {} as Record<Rating, number>;
-  for (const rating of FSRS_RATINGS) intervals[rating] = Math.max(1, preview[GRADES[rating]].card.scheduled_days);
+  for (const rating of FSRS_RATINGS)
+    intervals[rating] = Math.min(longest, Math.max(1, preview[GRADES[rating]].card.scheduled_days));
   return intervals;
 }

@@ -19,6 +19,7 @@ export {
   DEFAULT_REVIEW_CHOICES,
   MAX_RETENTION,
   MIN_RETENTION,
+  OFFERED_RATINGS,
   reviewChoicesOf,
   type ReviewChoices,
   type SchedulerKind,

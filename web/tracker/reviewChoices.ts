@@ -2,6 +2,7 @@
 // recall rate the adaptive one aims for, and interview mode. All three are optional in the
 // stored record, so files written before they existed read as the defaults.
 import { isPlainObject } from './progressShape';
+import type { Rating } from './progressTypes';
 
 export type SchedulerKind = 'fixed' | 'fsrs';
 
@@ -12,6 +13,15 @@ export interface ReviewChoices {
   /** Hide category, topics and difficulty of a question whose review is due. */
   interviewMode: boolean;
 }
+
+/**
+ * The ratings each scheduler offers, in the order the schedule dialog shows them from left to
+ * right; its number keys follow this order (1 is the leftmost).
+ */
+export const OFFERED_RATINGS: Readonly<Record<SchedulerKind, readonly Rating[]>> = {
+  fixed: ['Hard', 'Medium', 'Easy'],
+  fsrs: ['Forgot', 'Hard', 'Medium', 'Easy'],
+};
 
 export const MIN_RETENTION = 0.7;
 export const MAX_RETENTION = 0.97;

@@ -1,5 +1,5 @@
 // The start page: what is due today, counters, and the latest first solves.
-import { CATALOGUE, getAllProgress, type ProgressMap, type Question } from '../../tracker';
+import { CATALOGUE, getAllProgress, getCustomQuestions, type ProgressMap, type Question } from '../../tracker';
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { PageHeading } from '../shared/PageHeading';
 import { concealsDetails } from '../shared/interviewMode';
@@ -7,7 +7,7 @@ import { useInterviewMode } from '../shared/useInterviewMode';
 import { useLoaded } from '../shared/useLoaded';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
-import { dueToday, recentlySolved, solvedCount } from './dashboardLists';
+import { dueTracked, recentlySolved, solvedCount } from './dashboardLists';
 import { SolveInbox } from './SolveInbox';
 import { DashboardCharts } from './DashboardCharts';
 import './dashboard.css';
@@ -38,9 +38,10 @@ export default function DashboardPage() {
   // A failed read leaves the page as it first showed itself, without a message.
   const [version, setVersion] = useState(0);
   const progress = useLoaded<ProgressMap>(getAllProgress, {}, version);
+  const custom = useLoaded<Question[]>(getCustomQuestions, [], version);
 
   const solved = solvedCount(progress);
-  const due = dueToday(CATALOGUE, progress);
+  const due = dueTracked(custom, progress);
   const recent = recentlySolved(CATALOGUE, progress);
   // The charts depend on today's date, so they are drawn only in the browser, after the
   // first paint that the build rendered; they show once something is tracked.

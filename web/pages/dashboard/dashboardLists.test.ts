@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { CATALOGUE, type ProgressMap, type ProgressRecord } from '../../tracker';
-import { dueToday, recentlySolved, solvedCount } from './dashboardLists';
+import { dueToday, dueTracked, recentlySolved, solvedCount } from './dashboardLists';
 
 const HOUR = 3_600_000;
 const DAY = 24 * HOUR;
@@ -94,5 +94,20 @@ describe('dashboard lists', () => {
       '20': { ...reviewing(20, at(-3 * DAY), at(DAY)), reviewHistory: [{ date: at(-1000), rating: 'Easy', nextInterval: 7 }] },
     };
     expect(recentlySolved(CATALOGUE, progress).map((q) => q.id)).toEqual([1, 20]);
+  });
+});
+
+describe('due among the tracked questions', () => {
+  const custom = [
+    { id: 1929, title: 'Concatenation of Array', slug: 'concatenation-of-array', difficulty: 'Easy' as const, topics: ['Array'], category: 'Array' },
+    { id: 2009, title: 'Not due', slug: 'not-due', difficulty: 'Hard' as const, topics: [], category: 'Array' },
+  ];
+  it.each([
+    ['a due custom question joins the catalogue entries, after them', { '1929': reviewing(1929, at(-3 * DAY), at(-HOUR)), '217': reviewing(217, at(-5 * DAY), at(-HOUR)) }, [217, 1929]],
+    ['a custom question not yet due stays out', { '2009': reviewing(2009, at(-DAY), at(DAY)) }, []],
+    ['a record without a custom question behind it is no question', { '9001': reviewing(9001, at(-3 * DAY), at(-HOUR)) }, []],
+    ['a "solved" custom question is never due', { '1929': { ...reviewing(1929, at(-3 * DAY), at(-HOUR)), status: 'solved' as const } }, []],
+  ])('%s', (_name, progress, due) => {
+    expect(dueTracked(custom, progress).map((q) => q.id)).toEqual(due);
   });
 });

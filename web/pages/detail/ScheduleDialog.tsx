@@ -14,7 +14,7 @@ import {
   presetSelected,
   typeCustomDays,
 } from './scheduleDialog';
-import { dialogKeyAction, KEYED_RATINGS } from '../keyboard/dialogKeys';
+import { dialogKeyAction, ratingKeys } from '../keyboard/dialogKeys';
 import { keepTabInside, useModalFocus } from '../keyboard/modalFocus';
 
 export interface ScheduleDialogProps {
@@ -32,6 +32,7 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
   // its own; the ladder's are the fixed first choices it has always had.
   const showIntervals = plan.scheduler === 'fsrs';
   const interval = effectiveInterval(state);
+  const keys = ratingKeys(plan.ratings);
   const card = useRef<HTMLDivElement>(null);
   useModalFocus(card);
 
@@ -43,14 +44,13 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
     function onKeyDown(event: KeyboardEvent) {
       if (event.defaultPrevented || event.isComposing || !card.current) return;
       if (keepTabInside(event, card.current)) return;
-      const action = dialogKeyAction(event, event.target as HTMLElement | null);
+      const action = dialogKeyAction(event, event.target as HTMLElement | null, plan.ratings);
       if (!action) return;
       event.preventDefault();
       const now = latest.current;
       if (action.kind === 'skip') now.onSkip();
       else if (action.kind === 'schedule') void now.onSchedule(now.state.rating, now.interval);
-      // A rating this scheduler does not offer ("Forgot" on the ladder) is no key of its own.
-      else if (plan.ratings.includes(action.rating)) setState((s) => chooseRating(s, action.rating, plan));
+      else setState((s) => chooseRating(s, action.rating, plan));
     }
     document.addEventListener('keydown', onKeyDown);
     return () => document.removeEventListener('keydown', onKeyDown);
@@ -74,18 +74,18 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
           </h2>
           {/* Read out with the dialog; the keys themselves are listed in the "?" panel. */}
           <p id="detail-dialog-keys" class="visually-hidden">
-            {`Keys: ${KEYED_RATINGS.map((r, i) => `${i + 1} ${r}`).join(', ')}, Enter Schedule, Esc Skip`}
+            {`Keys: ${keys.map(({ key, rating }) => `${key} ${rating}`).join(', ')}, Enter Schedule, Esc Skip`}
           </p>
         </div>
         <div>
           <p class="detail-dialog-caption">How did it go?</p>
           <div class={`detail-ratings${showIntervals ? ' detail-ratings-four' : ''}`}>
-            {plan.ratings.map((rating) => (
+            {keys.map(({ key, rating }) => (
               <button
                 type="button"
                 class={`detail-rating detail-rating-${rating.toLowerCase()}${state.rating === rating ? ' detail-rating-selected' : ''}`}
                 aria-pressed={state.rating === rating}
-                aria-keyshortcuts={String(KEYED_RATINGS.indexOf(rating) + 1)}
+                aria-keyshortcuts={key}
                 onClick={() => setState((s) => chooseRating(s, rating, plan))}
               >
                 {showIntervals ? (

@@ -1,11 +1,11 @@
 // The schedule dialog's rules: rating, preset pills and the custom days field, and the
 // interval they add up to. Its state starts afresh each time the dialog opens.
-import type { LadderRating, ProgressRecord, Rating, ReviewChoices } from '../../tracker';
+import { OFFERED_RATINGS, type LadderRating, type ProgressRecord, type Rating, type ReviewChoices } from '../../tracker';
 import { FSRS_RATINGS, fsrsIntervals } from '../../tracker/fsrsScheduler';
 import { leadingInteger } from './questionId';
 
 export const PRESET_INTERVALS: readonly number[] = [1, 3, 7, 14, 30];
-export const RATINGS: readonly LadderRating[] = ['Hard', 'Medium', 'Easy'];
+export const RATINGS = OFFERED_RATINGS.fixed as readonly LadderRating[];
 export const RATING_INTERVALS: Readonly<Record<LadderRating, number>> = { Hard: 1, Medium: 3, Easy: 7 };
 
 /** The ratings the dialog offers and the interval each one sets. */

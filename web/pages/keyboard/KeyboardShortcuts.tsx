@@ -4,7 +4,10 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { navigate } from '../app/router';
 import { FIXED_KEYS, SHORTCUTS, isTypingTarget, movedRowIndex, shortcutFor, type ShortcutAction } from './shortcuts';
-import { KEYED_RATINGS } from './dialogKeys';
+// The two modules alone, not the tracker's index: the frame loads with every page.
+import { DEFAULT_REVIEW_CHOICES, OFFERED_RATINGS, type SchedulerKind } from '../../tracker/reviewChoices';
+import { getReviewSettings } from '../../tracker/reviewSettings';
+import { ratingKeys } from './dialogKeys';
 import { keepTabInside } from './modalFocus';
 import './keyboard.css';
 
@@ -59,10 +62,20 @@ function run(action: ShortcutAction, toggleHelp: () => void): void {
 
 function HelpPanel({ onClose }: { onClose: () => void }) {
   const closeButton = useRef<HTMLButtonElement>(null);
+  // The dialog's keys are those of the scheduler in force, which decides its buttons.
+  const [scheduler, setScheduler] = useState<SchedulerKind>(DEFAULT_REVIEW_CHOICES.scheduler);
   useEffect(() => {
     const before = document.activeElement as HTMLElement | null;
     closeButton.current?.focus();
-    return () => before?.focus?.();
+    let alive = true;
+    getReviewSettings().then(
+      (choices) => alive && setScheduler(choices.scheduler),
+      () => undefined,
+    );
+    return () => {
+      alive = false;
+      before?.focus?.();
+    };
   }, []);
   const rows = [
     ...SHORTCUTS.filter((s) => s.scope === 'tracker').map((s) => ({ key: s.key, label: s.label })),
@@ -70,7 +83,7 @@ function HelpPanel({ onClose }: { onClose: () => void }) {
   ];
   const detailRows = SHORTCUTS.filter((s) => s.scope === 'detail');
   const dialogRows = [
-    ...KEYED_RATINGS.map((rating, i) => ({ key: String(i + 1), label: `Rate ${rating}` })),
+    ...ratingKeys(OFFERED_RATINGS[scheduler]).map(({ key, rating }) => ({ key, label: `Rate ${rating}` })),
     { key: 'Enter', label: 'Schedule' },
     { key: 'Esc', label: 'Skip' },
   ];

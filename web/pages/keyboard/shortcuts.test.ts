@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { dialogKeyAction, KEYED_RATINGS } from './dialogKeys';
+import { OFFERED_RATINGS } from '../../tracker/reviewChoices';
+import { dialogKeyAction, ratingKeys } from './dialogKeys';
 import { isTypingTarget, movedRowIndex, SHORTCUTS, shortcutFor } from './shortcuts';
 
 const press = (key: string, mods: Partial<{ ctrlKey: boolean; altKey: boolean; metaKey: boolean }> = {}) => ({
@@ -77,13 +78,17 @@ describe('row focus', () => {
 
 describe('schedule dialog keys', () => {
   const body = { tagName: 'DIV' };
-  it('numbers the ratings in order: 1 Easy, 2 Medium, 3 Hard', () => {
-    expect(KEYED_RATINGS.slice(0, 3)).toEqual(['Easy', 'Medium', 'Hard']);
-    KEYED_RATINGS.forEach((rating, i) => {
-      expect(dialogKeyAction(press(String(i + 1)), body)).toEqual({ kind: 'rate', rating });
+  it.each([
+    ['the ladder', OFFERED_RATINGS.fixed, ['Hard', 'Medium', 'Easy']],
+    ['the adaptive scheduler', OFFERED_RATINGS.fsrs, ['Forgot', 'Hard', 'Medium', 'Easy']],
+  ] as const)('under %s the digits follow the buttons from the left', (_name, ratings, expected) => {
+    expect(ratings).toEqual(expected);
+    expected.forEach((rating, i) => {
+      expect(dialogKeyAction(press(String(i + 1)), body, ratings)).toEqual({ kind: 'rate', rating });
     });
-    expect(dialogKeyAction(press(String(KEYED_RATINGS.length + 1)), body)).toBeNull();
-    expect(dialogKeyAction(press('0'), body)).toBeNull();
+    expect(dialogKeyAction(press(String(expected.length + 1)), body, ratings)).toBeNull();
+    expect(dialogKeyAction(press('0'), body, ratings)).toBeNull();
+    expect(ratingKeys(ratings).map((k) => `${k.key} ${k.rating}`)).toEqual(expected.map((r, i) => `${i + 1} ${r}`));
   });
 
   it.each([
@@ -93,12 +98,12 @@ describe('schedule dialog keys', () => {
     ['Escape', { tagName: 'INPUT', type: 'number' }, { kind: 'skip' }],
     ['Escape', body, { kind: 'skip' }],
     ['1', { tagName: 'INPUT', type: 'number' }, null],
-    ['1', { tagName: 'BUTTON' }, { kind: 'rate', rating: 'Easy' }],
+    ['1', { tagName: 'BUTTON' }, { kind: 'rate', rating: 'Hard' }],
   ])('%s in %o', (key, target, expected) => {
-    expect(dialogKeyAction(press(key), target)).toEqual(expected);
+    expect(dialogKeyAction(press(key), target, OFFERED_RATINGS.fixed)).toEqual(expected);
   });
 
   it('leaves chords alone', () => {
-    expect(dialogKeyAction(press('1', { ctrlKey: true }), body)).toBeNull();
+    expect(dialogKeyAction(press('1', { ctrlKey: true }), body, OFFERED_RATINGS.fixed)).toBeNull();
   });
 });

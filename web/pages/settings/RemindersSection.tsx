@@ -57,7 +57,7 @@ export function RemindersSection() {
       </h2>
       {host ? (
         <>
-          <p class="settings-key-help">A desktop notification says how many reviews are due, each day at this time and when the app starts.</p>
+          <p class="settings-reminders-help">A desktop notification says how many reviews are due, each day at this time and when the app starts.</p>
           <label class="settings-reminder-row">
             <span>Remind me at</span>
             <input
@@ -94,7 +94,7 @@ export function RemindersSection() {
           )}
         </>
       ) : (
-        <p class="settings-key-help">Reminders work in the desktop app.</p>
+        <p class="settings-reminders-help">Reminders work in the desktop app.</p>
       )}
     </section>
   );
