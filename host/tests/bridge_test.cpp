@@ -33,7 +33,7 @@ TEST(Permissions, HoldTheFixedSetOfCommands) {
   for (auto name : {"plugin:store|get_store", "plugin:http|fetch_read_body", "plugin:event|emit_to",
                     "plugin:resources|close", "plugin:menu|set_as_help_menu_for_nsapp", "plugin:window|theme",
                     "get_ai_key", "set_ai_key", "data_info", "export_file", "import_file", "open_data_folder",
-                    "restore_backup", "move_data_folder", "move_data_back"}) {
+                    "restore_backup", "move_data_folder", "move_data_back", "backup_data"}) {
     EXPECT_TRUE(names.contains(name)) << name;
   }
 }
