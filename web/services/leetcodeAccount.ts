@@ -2,7 +2,7 @@
 // hand, sign-out, and whether a session is stored. The session itself stays in the host; pages
 // learn only the account's name, from the service.
 import { hostPresent, invoke, listen, type UnlistenFn } from '../bridge';
-import { LeetCodeClient } from './leetcodeGraphql';
+import { LeetCodeClient, LeetCodeError } from './leetcodeGraphql';
 import { readUsername } from './leetcodeHistory';
 
 export const SIGNED_IN_EVENT = 'leetcode://signed-in';
@@ -58,4 +58,13 @@ export async function onSignInOutcome(callback: (outcome: SignInOutcome) => void
     await stopSigned();
     await stopClosed();
   };
+}
+
+/** Any failure as the text to show; an expired session is removed from the host first. */
+export async function failureText(error: unknown): Promise<string> {
+  if (error instanceof LeetCodeError) {
+    if (error.kind === 'expired') await signOut().catch(() => undefined);
+    return error.message;
+  }
+  return message(error);
 }

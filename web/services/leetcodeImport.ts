@@ -4,8 +4,7 @@
 import { hostPresent, invoke } from '../bridge';
 import type { HistoryImportPlan, SolvedProblem, SpreadDays } from '../tracker/historyImport';
 import { applyLeetCodeImport, planLeetCodeImport, undoLeetCodeImport, type ImportUndo } from '../tracker/historyImportStore';
-import { signOut } from './leetcodeAccount';
-import { LeetCodeClient, LeetCodeError, type ClientOptions } from './leetcodeGraphql';
+import { LeetCodeClient, type ClientOptions } from './leetcodeGraphql';
 import { readSolvedHistory, type ReadProgress } from './leetcodeHistory';
 
 export type { ReadProgress } from './leetcodeHistory';
@@ -15,14 +14,7 @@ export function progressText({ done, total }: ReadProgress): string {
   return total === 0 ? 'Reading the list of solved problems...' : `Reading ${done} of ${total} problems`;
 }
 
-/** Any failure as the text the section shows; an expired session is signed out first. */
-export async function failureText(error: unknown): Promise<string> {
-  if (error instanceof LeetCodeError) {
-    if (error.kind === 'expired') await signOut().catch(() => undefined);
-    return error.message;
-  }
-  return error instanceof Error ? error.message : String(error);
-}
+export { failureText } from './leetcodeAccount';
 
 /** Reads the whole history; `options.signal` cancels it. */
 export function readHistory(onProgress: (progress: ReadProgress) => void, options: ClientOptions = {}): Promise<SolvedProblem[]> {
