@@ -27,8 +27,8 @@ TEST(Permissions, HoldTheFixedSetOfCommands) {
     EXPECT_TRUE(p.local_only);
     scoped += p.scoped;
   }
-  EXPECT_EQ(set.size(), 123u);
-  EXPECT_EQ(names.size(), 123u) << "no command twice";
+  EXPECT_EQ(set.size(), 124u);
+  EXPECT_EQ(names.size(), 124u) << "no command twice";
   EXPECT_EQ(scoped, 5u) << "only the http group carries the allow-list";
   for (auto name : {"plugin:store|get_store", "plugin:http|fetch_read_body", "plugin:event|emit_to",
                     "plugin:resources|close", "plugin:menu|set_as_help_menu_for_nsapp", "plugin:window|theme",
