@@ -27,8 +27,20 @@ const TRACKED = {
   reviewHistory: [{ date: '2025-01-01T09:00:00.000Z', rating: 'Medium', nextInterval: 3 }],
 };
 
-async function signedInPage(page: Page, seed: Record<string, unknown> = { 'lc-progress': { 1: TRACKED } }): Promise<FakeHostState> {
-  const host = await installFakeHost(page, seed);
+// The solve checker, which reads the same service while signed in, has just checked: it stays
+// out of the way of the requests these tests count.
+const JUST_CHECKED = () => ({
+  username: 'signed-in account',
+  items: [],
+  seen: [],
+  lastCheckAt: Date.now(),
+  lastAttemptAt: Date.now(),
+  failures: 0,
+  lastError: null,
+});
+
+async function signedInPage(page: Page): Promise<FakeHostState> {
+  const host = await installFakeHost(page, { 'lc-progress': { 1: TRACKED }, 'lc-solve-inbox': JUST_CHECKED() });
   host.session = service.issue('ada');
   await page.goto(SETTINGS);
   await expect(page.getByText('Signed in to LeetCode as ada.')).toBeVisible();
@@ -99,7 +111,8 @@ test('import: progress, preview, one write after a backup, and undo restoring th
   await expect(page.getByRole('progressbar', { name: 'Import progress' })).toBeVisible();
 
   const preview = page.getByRole('group', { name: 'Import preview' });
-  await expect(preview).toContainText('11 questions will be added: 4 from the catalogue, 7 as new custom questions.');
+  // Twelve problems at two requests a second.
+  await expect(preview).toContainText('11 questions will be added: 4 from the catalogue, 7 as new custom questions.', { timeout: 30_000 });
   await expect(preview).toContainText(/\d+ reviews? inferred/);
   await expect(preview.getByRole('list', { name: 'Skipped problems' })).toHaveText('Two Sum: already tracked; its record is kept as it is');
   await expect(preview.getByRole('list', { name: 'Due in the next 14 days' }).getByRole('listitem')).toHaveCount(14);
@@ -148,7 +161,7 @@ test('cancelling the preview writes nothing', async ({ page }) => {
   const before = host.file;
   await section(page).getByRole('button', { name: 'Import history...' }).click();
   const preview = page.getByRole('group', { name: 'Import preview' });
-  await expect(preview.getByRole('button', { name: 'Import 2 questions' })).toBeVisible();
+  await expect(preview.getByRole('button', { name: 'Import 2 questions' })).toBeVisible({ timeout: 15_000 });
   await preview.getByRole('button', { name: 'Cancel' }).click();
   await expect(page.getByText('Import cancelled. Nothing was written.')).toBeVisible();
   expect(host.file).toBe(before);
@@ -163,9 +176,9 @@ for (const [fault, text, signedOut] of [
     service.setHistory(solvedHistory(6));
     const host = await signedInPage(page);
     const before = host.file;
-    service.setFault(fault, { after: 3 });
+    service.setFault(fault, { after: 2, match: 'questionSubmissionList' });
     await section(page).getByRole('button', { name: 'Import history...' }).click();
-    await expect(section(page).getByRole('status')).toHaveText(text);
+    await expect(section(page).getByRole('status')).toHaveText(text, { timeout: 15_000 });
     expect(host.file).toBe(before);
     expect(host.session === null).toBe(signedOut);
     if (signedOut) await expect(section(page).getByRole('button', { name: 'Sign in to LeetCode...' })).toBeVisible();
@@ -176,8 +189,8 @@ for (const [fault, text, signedOut] of [
 test('"slow down" answers are waited out and the import goes on', async ({ page }) => {
   service.setHistory(solvedHistory(3));
   await signedInPage(page);
-  service.setFault('rate-limit', { after: 1, count: 1 });
+  service.setFault('rate-limit', { after: 1, count: 1, match: 'questionSubmissionList' });
   await section(page).getByRole('button', { name: 'Import history...' }).click();
   await expect(section(page)).toContainText('LeetCode asked to slow down');
-  await expect(page.getByRole('group', { name: 'Import preview' })).toContainText('2 questions will be added');
+  await expect(page.getByRole('group', { name: 'Import preview' })).toContainText('2 questions will be added', { timeout: 15_000 });
 });

@@ -123,6 +123,18 @@ export function backoffMs(n: number, retryAfter: number | null): number {
   return retryAfter === null ? doubled : Math.min(Math.max(retryAfter, MIN_GAP_MS), MAX_BACKOFF_MS * 5);
 }
 
+// A benchmark driving the real window lifts the pace by setting this global before a read;
+// pages never set it.
+declare global {
+  // eslint-disable-next-line no-var
+  var __MIREVO_LEETCODE_GAP_MS__: number | undefined;
+}
+
+function paceFromOutside(): number | undefined {
+  const gap = globalThis.__MIREVO_LEETCODE_GAP_MS__;
+  return typeof gap === 'number' && Number.isFinite(gap) && gap >= 0 ? gap : undefined;
+}
+
 /** One client per read: it keeps the pace across all of that read's requests. */
 export class LeetCodeClient {
   readonly #transport: GraphqlTransport;
@@ -139,7 +151,7 @@ export class LeetCodeClient {
     this.#transport = options.transport ?? hostTransport;
     this.#sleep = options.sleep ?? realSleep;
     this.#now = options.now ?? Date.now;
-    this.#gap = options.minGapMs ?? MIN_GAP_MS;
+    this.#gap = options.minGapMs ?? paceFromOutside() ?? MIN_GAP_MS;
     this.#signal = options.signal;
     this.#onBackoff = options.onBackoff ?? (() => undefined);
   }

@@ -30,7 +30,7 @@ export interface LeetCodeHistoryService {
   sessions: Map<string, string>;
   issue(user: string): { LEETCODE_SESSION: string; csrftoken: string };
   setHistory(problems: HistoryProblem[]): void;
-  setFault(kind: HistoryFault, options?: { after?: number; count?: number }): void;
+  setFault(kind: HistoryFault, options?: { after?: number; count?: number; match?: string | null }): void;
   setDelay(ms: number): void;
   close(): Promise<void>;
 }

@@ -118,10 +118,12 @@ export async function startLeetCodeHistory({ port = 18433, host = '127.0.0.1' } 
   const sessions = new Map();
   const requests = [];
   let history = [];
-  // 'html', 'rate-limit', 'expired', 'drop', or null; `faultAfter` requests answer normally first.
+  // 'html', 'rate-limit', 'expired', 'drop', or null; `faultAfter` matching requests answer
+  // normally first, then `faultCount` of them get the fault.
   let fault = null;
   let faultAfter = 0;
   let faultCount = Infinity;
+  let faultMatch = null;
   let delayMs = 0;
 
   const server = createServer((req, res) => {
@@ -142,7 +144,9 @@ export async function startLeetCodeHistory({ port = 18433, host = '127.0.0.1' } 
         else go();
       };
       const signedIn = sessions.has(cookies.LEETCODE_SESSION) && req.headers['x-csrftoken'] === cookies.csrftoken;
-      if (fault !== null && requests.length > faultAfter && faultCount > 0) {
+      const matches = fault !== null && (faultMatch === null || (body?.query ?? '').includes(faultMatch));
+      if (matches && faultAfter > 0) faultAfter -= 1;
+      else if (matches && faultCount > 0) {
         faultCount -= 1;
         if (fault === 'html') return send({ status: 200, headers: { 'content-type': 'text/html' }, text: '<!DOCTYPE html><title>Just a moment...</title>' });
         if (fault === 'rate-limit') return send({ status: 429, headers: { 'content-type': 'text/html', 'retry-after': '1' }, text: 'slow down' });
@@ -175,11 +179,15 @@ export async function startLeetCodeHistory({ port = 18433, host = '127.0.0.1' } 
     setHistory(problems) {
       history = problems;
     },
-    /** After `after` more requests, `count` requests (all when omitted) get `kind`; null ends faults. */
-    setFault(kind, { after = 0, count = Infinity } = {}) {
+    /**
+     * After `after` more requests (only those whose query contains `match`, when given), `count`
+     * of them (all when omitted) get `kind`; null ends faults.
+     */
+    setFault(kind, { after = 0, count = Infinity, match = null } = {}) {
       fault = kind;
-      faultAfter = requests.length + after;
+      faultAfter = after;
       faultCount = count;
+      faultMatch = match;
     },
     setDelay(ms) {
       delayMs = ms;
