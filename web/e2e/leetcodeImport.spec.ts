@@ -102,6 +102,8 @@ test('a pasted session is checked before it is kept', async ({ page }) => {
 });
 
 test('import: progress, preview, one write after a backup, and undo restoring the file before', async ({ page }) => {
+  // Twelve problems read at two requests a second, then the write and a reload.
+  test.setTimeout(90_000);
   service.setHistory(solvedHistory(12));
   const host = await signedInPage(page);
   const before = host.file;

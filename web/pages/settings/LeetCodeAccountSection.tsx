@@ -371,6 +371,11 @@ export function LeetCodeAccountSection() {
           )}
           {undo && importing.step === 'idle' && (
             <div class="leetcode-account-actions leetcode-import-undo">
+              {message === null && (
+                <span class="leetcode-account-help">
+                  The last import added {undo.recordIds.length} {undo.recordIds.length === 1 ? 'question' : 'questions'}.
+                </span>
+              )}
               <button type="button" class="leetcode-account-button" disabled={busy} onClick={() => void takeBack()}>
                 Undo import
               </button>
