@@ -82,6 +82,16 @@ describe('an import written to the store', () => {
     expect(host.file).toEqual(before);
   });
 
+  it('undo restores the file before also when the host answers members in another order', async () => {
+    host.seed('lc-progress', { 1: MINE });
+    const before = { ...host.file };
+    const undo = await store.applyLeetCodeImport(await plan(), async () => undefined);
+    const sorted = Object.fromEntries(Object.entries(host.memory.get('lc-progress') as object).sort(([a], [b]) => (a < b ? 1 : -1)));
+    host.memory.set('lc-progress', sorted);
+    await store.undoLeetCodeImport(undo);
+    expect(host.file).toEqual(before);
+  });
+
   it('undo after later changes removes only what the import added', async () => {
     host.seed('lc-progress', { 1: MINE });
     const undo = await store.applyLeetCodeImport(await plan(), async () => undefined);
@@ -89,6 +99,6 @@ describe('an import written to the store', () => {
     host.memory.set('lc-progress', { ...progress, 42: { ...MINE, id: 42 } });
     await store.undoLeetCodeImport(undo);
     expect(Object.keys(host.fileValue('lc-progress') as object).sort()).toEqual(['1', '42']);
-    expect(host.fileValue('lc-custom-questions')).toEqual([]);
+    expect(host.fileValue('lc-custom-questions')).toBeUndefined();
   });
 });

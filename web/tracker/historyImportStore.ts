@@ -90,8 +90,19 @@ export function applyLeetCodeImport(plan: HistoryImportPlan, backup: () => Promi
   });
 }
 
+// Member order carries no meaning (the host writes members sorted), so it is left out.
+function canonical(value: unknown): unknown {
+  if (Array.isArray(value)) return value.map(canonical);
+  if (!isPlainObject(value)) return value;
+  return Object.fromEntries(
+    Object.keys(value)
+      .sort()
+      .map((key) => [key, canonical(value[key])]),
+  );
+}
+
 function sameJson(a: unknown, b: unknown): boolean {
-  return JSON.stringify(a) === JSON.stringify(b);
+  return JSON.stringify(canonical(a)) === JSON.stringify(canonical(b));
 }
 
 /**
@@ -113,9 +124,10 @@ export function undoLeetCodeImport(undo: ImportUndo): Promise<void> {
     for (const id of undo.recordIds) delete progress[id];
     const removed = new Set(undo.customIds);
     const custom = (Array.isArray(customNow) ? customNow : []).filter((q) => !(isPlainObject(q) && removed.has(q.id as number)));
+    // A value the import created and that holds nothing now goes, as it was absent before.
     await writeTrackerValues([
-      [PROGRESS_KEY, progress],
-      [CUSTOM_QUESTIONS_KEY, custom],
+      [PROGRESS_KEY, undo.before.progress === undefined && Object.keys(progress).length === 0 ? undefined : progress],
+      [CUSTOM_QUESTIONS_KEY, undo.before.custom === undefined && custom.length === 0 ? undefined : custom],
     ]);
   });
 }
