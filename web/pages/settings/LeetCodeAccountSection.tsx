@@ -114,7 +114,7 @@ export function LeetCodeAccountSection() {
     }).then(
       (unlisten) => {
         if (alive.current) stop = unlisten;
-        else void unlisten();
+        else void unlisten().catch(() => undefined);
       },
       () => undefined,
     );
@@ -122,7 +122,8 @@ export function LeetCodeAccountSection() {
     return () => {
       alive.current = false;
       reading.current?.abort();
-      void stop?.();
+      // The bridge may be gone with the page; there is nothing left to stop then.
+      void stop?.().catch(() => undefined);
     };
   }, []);
 
