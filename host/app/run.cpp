@@ -140,8 +140,8 @@ int run(std::span<const std::string> args) {
       context, platform::gtk_file_dialogs(),
       data::FolderMoves{[&data_folder] { return data_folder.previous(); },
                         [&store_sync](const std::filesystem::path& folder) { return store_sync.move_to(folder); }});
-  for (const char* name : {"data_info", "export_file", "import_file", "move_data_back", "move_data_folder",
-                           "open_data_folder", "restore_backup"}) {
+  for (const char* name : {"backup_data", "data_info", "export_file", "import_file", "move_data_back",
+                           "move_data_folder", "open_data_folder", "restore_backup"}) {
     router.add_app_command(name, [&data_commands](bridge::Call call, bridge::Responder respond) {
       data_commands.handle(std::move(call), std::move(respond));
     });

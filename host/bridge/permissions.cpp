@@ -135,6 +135,7 @@ constexpr Permission kPermissions[] = {
     {"get_ai_key", "main", true, false},
     {"set_ai_key", "main", true, false},
     // Settings' "Your data": paths come from the host's own dialogs, never from the page
+    {"backup_data", "main", true, false},
     {"data_info", "main", true, false},
     {"export_file", "main", true, false},
     {"import_file", "main", true, false},

@@ -12,20 +12,48 @@ namespace mirevo::data {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::string_view kBeforeRestore = "-before-restore-";
+// The copies kept right before a change replaces the file, and how the list names them.
+struct KeptBefore {
+  std::string_view infix;
+  std::string_view label;
+};
+constexpr KeptBefore kKeptBefore[] = {{"-before-restore-", ", before a restore"}, {"-before-import-", ", before an import"}};
 
-// "<stem>-YYYY-MM-DD.json" or "<stem>-YYYY-MM-DD-before-restore-HHMMSS.json".
+// "<stem>-YYYY-MM-DD.json" or "<stem>-YYYY-MM-DD-before-<change>-HHMMSS.json".
 std::optional<std::string> listed_date(std::string_view stem, const std::string& name) {
   if (backup_date(stem, name)) return name.substr(stem.size() + 1, 10);
   const std::size_t dated = stem.size() + 11;  // "<stem>-YYYY-MM-DD"
-  if (name.size() != dated + kBeforeRestore.size() + 6 + 5) return std::nullopt;
-  if (!backup_date(stem, name.substr(0, dated) + ".json")) return std::nullopt;
-  if (std::string_view(name).substr(dated, kBeforeRestore.size()) != kBeforeRestore || !name.ends_with(".json")) {
-    return std::nullopt;
+  for (const auto& kept : kKeptBefore) {
+    if (name.size() != dated + kept.infix.size() + 6 + 5) continue;
+    if (!backup_date(stem, name.substr(0, dated) + ".json")) return std::nullopt;
+    if (std::string_view(name).substr(dated, kept.infix.size()) != kept.infix || !name.ends_with(".json")) continue;
+    const std::string time = name.substr(dated + kept.infix.size(), 6);
+    if (!std::ranges::all_of(time, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return name.substr(stem.size() + 1, 10) + " " + time.substr(0, 2) + ":" + time.substr(2, 2) + std::string(kept.label);
   }
-  const std::string time = name.substr(dated + kBeforeRestore.size(), 6);
-  if (!std::ranges::all_of(time, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  return name.substr(stem.size() + 1, 10) + " " + time.substr(0, 2) + ":" + time.substr(2, 2) + ", before a restore";
+  return std::nullopt;
+}
+
+// Copies the store file as backups/<stem>-<date>-before-<change>-<time>.json; answers the copy's
+// name, or nothing when there is no store file yet.
+std::expected<std::optional<std::string>, std::string> keep_copy_before(const fs::path& store_path,
+                                                                        std::string_view change) {
+  auto current = read_whole_file(store_path);
+  if (!current) {
+    if (current.error() == std::errc::no_such_file_or_directory) return std::nullopt;
+    return std::unexpected(current.error().message());
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[64];
+  const std::string format = "%Y-%m-%d-before-" + std::string(change) + "-%H%M%S";
+  if (std::strftime(stamp, sizeof stamp, format.c_str(), &local) == 0) return std::unexpected(std::string("no time"));
+  const std::string name = store_path.stem().string() + "-" + stamp + ".json";
+  if (auto written = write_file_atomically(backup_folder(store_path) / name, *current); !written) {
+    return std::unexpected(written.error());
+  }
+  return name;
 }
 
 std::size_t tracked_in(const fs::path& file) {
@@ -64,23 +92,14 @@ std::expected<nlohmann::json, std::string> read_backup_for_restore(const fs::pat
   if (!contents) return std::unexpected("The backup " + name + " cannot be read: " + contents.error());
 
   // The file being replaced is kept first; without that copy nothing is restored.
-  if (auto current = read_whole_file(store_path)) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[64];
-    if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d-before-restore-%H%M%S", &local) == 0) {
-      return std::unexpected(std::string("The current data could not be backed up, so nothing was restored."));
-    }
-    const fs::path kept = folder / (stem + "-" + stamp + ".json");
-    if (auto written = write_file_atomically(kept, *current); !written) {
-      return std::unexpected("The current data could not be backed up, so nothing was restored: " + written.error());
-    }
-  } else if (current.error() != std::errc::no_such_file_or_directory) {
-    return std::unexpected("The current data could not be backed up, so nothing was restored: " +
-                           current.error().message());
+  if (auto kept = keep_copy_before(store_path, "restore"); !kept) {
+    return std::unexpected("The current data could not be backed up, so nothing was restored: " + kept.error());
   }
   return *contents;
+}
+
+std::expected<std::optional<std::string>, std::string> keep_backup_before_import(const fs::path& store_path) {
+  return keep_copy_before(store_path, "import");
 }
 
 }  // namespace mirevo::data

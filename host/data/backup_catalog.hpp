@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,11 @@ struct BackupEntry {
 // answered values through the store, which then saves them.
 [[nodiscard]] std::expected<nlohmann::json, std::string> read_backup_for_restore(
     const std::filesystem::path& store_path, const std::string& name);
+
+// Keeps the store file as it is now as backups/<stem>-<date>-before-import-<time>.json, listed
+// and restorable like the others. Answers the copy's name, or nothing when there is no store
+// file yet; the error is the system's text.
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> keep_backup_before_import(
+    const std::filesystem::path& store_path);
 
 }  // namespace mirevo::data

@@ -60,6 +60,16 @@ void DataCommands::handle(bridge::Call call, bridge::Responder respond) {
     });
     return;
   }
+  if (command == "backup_data") {
+    // Taken right before a change the page makes in one go (a history import), so the copy
+    // is the file that change replaces. Nothing to keep is no error.
+    ctx_.runtime.post([path = store_path(), respond = std::move(respond)] {
+      auto kept = keep_backup_before_import(path);
+      if (!kept) return respond(fail("The data could not be backed up: " + kept.error()));
+      respond(bridge::Reply(*kept ? Json{{"name", **kept}} : Json(nullptr)));
+    });
+    return;
+  }
   if (command == "export_file") {
     auto name = bridge::arg<std::string>(call, "name");
     if (!name) return respond(fail(name.error()));

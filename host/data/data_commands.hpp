@@ -1,7 +1,7 @@
 #pragma once
 
 // The commands of Settings' "Your data": `data_info`, `open_data_folder`, `restore_backup`,
-// `export_file`, `import_file`, `move_data_folder` and `move_data_back`. Pages never pass a
+// `backup_data` (a copy right before a history import), `export_file`, `import_file`, `move_data_folder` and `move_data_back`. Pages never pass a
 // path: the dialogs run in the host, a backup is named only by a name from the list, and a
 // move goes to a folder the user picked in the host's dialog or back to the recorded one. File work runs on the worker pool; the
 // dialogs answer on the main thread. Holds no state of its own.

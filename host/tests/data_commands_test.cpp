@@ -88,6 +88,34 @@ TEST_F(DataCommandsTest, RestoreKeepsTheReplacedFileAndAnswersTheBackup) {
   EXPECT_EQ(undone.value["lc-progress"]["7"]["notes"], "today's");
 }
 
+TEST_F(DataCommandsTest, BackupBeforeAnImportKeepsTheFileAsItIsAndListsIt) {
+  auto nothing = call("backup_data");
+  ASSERT_TRUE(nothing.ok) << nothing.value;
+  EXPECT_TRUE(nothing.value.is_null()) << "no store file yet: nothing to keep";
+
+  write_text(store(), R"({"lc-progress": {"7": {"notes": "mine"}}})");
+  auto kept = call("backup_data");
+  ASSERT_TRUE(kept.ok) << kept.value;
+  const std::string name = kept.value["name"];
+  EXPECT_TRUE(name.starts_with("lc-data-") && name.find("-before-import-") != std::string::npos) << name;
+  EXPECT_EQ(read_text(backups() / name), R"({"lc-progress": {"7": {"notes": "mine"}}})");
+  auto info = call("data_info");
+  ASSERT_EQ(info.value["backups"].size(), 1u) << info.value;
+  EXPECT_EQ(info.value["backups"][0]["name"], name);
+  EXPECT_TRUE(info.value["backups"][0]["date"].get<std::string>().ends_with(", before an import"));
+  auto restored = call("restore_backup", {{"name", name}});
+  ASSERT_TRUE(restored.ok) << restored.value;
+  EXPECT_EQ(restored.value["lc-progress"]["7"]["notes"], "mine");
+}
+
+TEST_F(DataCommandsTest, BackupThatCannotBeWrittenIsAnError) {
+  write_text(store(), "{}");
+  write_text(backups(), "a file where the folder belongs");
+  auto answer = call("backup_data");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_TRUE(answer.value.get<std::string>().starts_with("The data could not be backed up: ")) << answer.value;
+}
+
 TEST_F(DataCommandsTest, RestoreNamesOnlyListedBackups) {
   write_text(store(), "{}");
   write_text(host_.temp() / "elsewhere.json", "{}");

@@ -18,10 +18,18 @@ import {
   writeTrackerValue,
   type InboxState,
 } from '../tracker';
-import { fetchRecentSolves } from './recentSolves';
+import { failureText, sessionStored } from './leetcodeAccount';
+import { LeetCodeClient } from './leetcodeGraphql';
+import { readSolvesSince } from './leetcodeHistory';
+import { fetchRecentSolves, type RecentSolve } from './recentSolves';
 
 // Timers hold at most a signed 32-bit count of milliseconds.
 const LONGEST_TIMER_MS = 2 ** 31 - 1;
+// Signed in, the checks read the account's own list; its solves belong to no public name.
+export const SIGNED_IN_OWNER = 'signed-in account';
+// The service may list a submission a little after it was accepted; a first check looks a day back.
+const LATE_LISTING_MS = 60 * 60_000;
+const FIRST_LOOK_BACK_MS = 24 * 60 * 60_000;
 
 type Listener = (state: InboxState) => void;
 const listeners = new Set<Listener>();
@@ -40,20 +48,27 @@ export async function leetCodeUsername(): Promise<string> {
   return typeof name === 'string' ? name.trim() : '';
 }
 
+/** Whose solves the inbox holds: the name in the settings, else a stored sign-in, else nobody. */
+async function inboxOwner(): Promise<string> {
+  const name = await leetCodeUsername();
+  if (name !== '') return name;
+  return (await sessionStored().catch(() => false)) ? SIGNED_IN_OWNER : '';
+}
+
 function forUser(state: InboxState, username: string): InboxState {
   return state.username === username ? state : emptyInbox(username);
 }
 
-/** The inbox of the user named in the settings (empty for another name or none). */
+/** The inbox of the user named in the settings or signed in (empty for another name or none). */
 export async function readInbox(): Promise<InboxState> {
-  const username = await leetCodeUsername();
+  const username = await inboxOwner();
   const stored = await runQueued(async () => inboxOf(await readTrackerValue<unknown>(SOLVE_INBOX_KEY, {})));
   return forUser(stored, username);
 }
 
 /** Reads, changes and writes the inbox as one tracker operation, then tells the listeners. */
 export async function updateInbox(change: (state: InboxState) => InboxState): Promise<InboxState> {
-  const username = await leetCodeUsername();
+  const username = await inboxOwner();
   const next = await runQueued(async () => {
     const changed = change(forUser(inboxOf(await readTrackerValue<unknown>(SOLVE_INBOX_KEY, {})), username));
     await writeTrackerValue(SOLVE_INBOX_KEY, changed);
@@ -63,11 +78,26 @@ export async function updateInbox(change: (state: InboxState) => InboxState): Pr
   return next;
 }
 
+// While a session is stored, every problem submitted to since the last check is read, so a
+// day with more solves than the public list's 20 loses none.
+async function signedInSolves(): Promise<RecentSolve[]> {
+  const state = await readInbox();
+  const since = state.lastCheckAt === null ? Date.now() - FIRST_LOOK_BACK_MS : state.lastCheckAt - LATE_LISTING_MS;
+  return readSolvesSince(new LeetCodeClient(), since);
+}
+
 async function check(): Promise<InboxState> {
   const username = await leetCodeUsername();
-  if (username === '') return readInbox();
+  const signedIn = await sessionStored().catch(() => false);
+  if (username === '' && !signedIn) return readInbox();
   try {
-    const solves = await fetchRecentSolves(username);
+    let solves: RecentSolve[];
+    try {
+      solves = signedIn ? await signedInSolves() : await fetchRecentSolves(username);
+    } catch (error) {
+      // An expired session is removed here too; the next check falls back to the public list.
+      throw new Error(signedIn ? await failureText(error) : error instanceof Error ? error.message : String(error));
+    }
     // Read after the answer, so a review recorded meanwhile counts as recorded.
     const [questions, progress] = await Promise.all([getTrackedQuestions(), getAllProgress()]);
     return await updateInbox((state) => applyCheck(state, solves, questions, progress, Date.now()));
@@ -80,7 +110,7 @@ async function check(): Promise<InboxState> {
 async function schedule(): Promise<void> {
   clearTimeout(timer);
   timer = undefined;
-  if ((await leetCodeUsername()) === '') return;
+  if ((await inboxOwner()) === '') return;
   const wait = nextCheckAt(await readInbox()) - Date.now();
   timer = setTimeout(() => void checkNow().catch(() => undefined), Math.min(Math.max(wait, 0), LONGEST_TIMER_MS));
 }

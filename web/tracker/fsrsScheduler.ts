@@ -62,3 +62,18 @@ export function fsrsIntervals(
     intervals[rating] = Math.min(longest, Math.max(1, preview[GRADES[rating]].card.scheduled_days));
   return intervals;
 }
+
+/**
+ * The interval each of a run of reviews rated "Medium" schedules, the first of them the solve:
+ * an imported history replayed one step at a time rather than from the start at each entry.
+ */
+export function fsrsMediumIntervals(dates: readonly Date[], desiredRetention: number): number[] {
+  const scheduler = schedulerFor(desiredRetention);
+  const intervals: number[] = [];
+  let card: Card | null = null;
+  for (const at of dates) {
+    card = scheduler.next(card ?? createEmptyCard(at), at, Grade.Good).card;
+    intervals.push(Math.max(1, card.scheduled_days));
+  }
+  return intervals;
+}

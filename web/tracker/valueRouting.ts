@@ -55,3 +55,51 @@ export async function writeTrackerValue(key: string, value: unknown): Promise<vo
     throw failure;
   }
 }
+
+/**
+ * Several values as one change: in the host every key is set (or deleted, for undefined) and
+ * the file is written once, so it never holds some of them without the others; a failure puts
+ * every key back as it was.
+ */
+export async function writeTrackerValues(values: ReadonlyArray<readonly [key: string, value: unknown]>): Promise<void> {
+  if (!hostPresent()) {
+    const before = values.map(([key]) => [key, localStorage.getItem(key)] as const);
+    try {
+      for (const [key, value] of values) {
+        if (value === undefined) localStorage.removeItem(key);
+        else localStorage.setItem(key, JSON.stringify(value));
+      }
+    } catch (failure) {
+      for (const [key, text] of before) {
+        try {
+          if (text === null) localStorage.removeItem(key);
+          else localStorage.setItem(key, text);
+        } catch {
+          // The write's own failure is what the caller needs to see.
+        }
+      }
+      throw failure;
+    }
+    return;
+  }
+  const handle = await getStoreHandle();
+  const before: (readonly [string, unknown])[] = [];
+  for (const [key] of values) before.push([key, await handle.get(key)]);
+  try {
+    for (const [key, value] of values) {
+      if (value === undefined) await handle.delete(key);
+      else await handle.set(key, value);
+    }
+    await handle.save();
+  } catch (failure) {
+    try {
+      for (const [key, value] of before) {
+        if (value === undefined) await handle.delete(key);
+        else await handle.set(key, value);
+      }
+    } catch {
+      // The write's own failure is what the caller needs to see.
+    }
+    throw failure;
+  }
+}

@@ -7,6 +7,7 @@ import { PageHeading } from '../shared/PageHeading';
 import { useFlash } from '../shared/useFlash';
 import { DataSection } from './DataSection';
 import { InterviewModeSection } from './InterviewModeSection';
+import { LeetCodeAccountSection } from './LeetCodeAccountSection';
 import { LeetCodeSection } from './LeetCodeSection';
 import { RemindersSection } from './RemindersSection';
 import { MotionSection } from './MotionSection';
@@ -125,6 +126,7 @@ export default function SettingsPage() {
           </div>
         )}
       </section>
+      <LeetCodeAccountSection />
       <LeetCodeSection />
       <DataSection />
       <RemindersSection />

@@ -19,6 +19,8 @@ export class FakeHostBridge {
   /** What the last successful save wrote, as JSON text per key. */
   file: Record<string, string> = {};
   keyring = '';
+  /** Further commands a test answers itself (the host's other services). */
+  readonly commands = new Map<string, (args: Record<string, unknown>) => unknown>();
   /** Commands that fail with the given error text until removed. */
   readonly failing = new Map<string, string>();
   private readonly gates = new Map<string, Promise<void>>();
@@ -98,6 +100,8 @@ export class FakeHostBridge {
     await this.gates.get(cmd);
     const failure = this.failing.get(cmd);
     if (failure !== undefined) throw failure;
+    const own = this.commands.get(cmd);
+    if (own) return own(args);
     return this.answer(cmd, args);
   }
 
