@@ -98,6 +98,14 @@ std::expected<std::string, std::error_code> read_whole_file(const fs::path& path
 
 std::expected<void, std::string> write_file_atomically(const fs::path& path, std::string_view text,
                                                        const FileCalls& calls) {
+  auto written = write_file_atomically_if(path, text, nullptr, calls);
+  if (!written) return std::unexpected(written.error());
+  return {};
+}
+
+std::expected<bool, std::string> write_file_atomically_if(const fs::path& path, std::string_view text,
+                                                          const std::function<bool()>& still_wanted,
+                                                          const FileCalls& calls) {
   const fs::path folder = path.parent_path();
   if (!folder.empty()) {
     std::error_code made;
@@ -115,7 +123,7 @@ std::expected<void, std::string> write_file_atomically(const fs::path& path, std
   if (opened < 0) return std::unexpected(os_error(errno));
   Fd fd(opened, calls.close);
 
-  auto fail = [&temp](int error) -> std::expected<void, std::string> {
+  auto fail = [&temp](int error) -> std::expected<bool, std::string> {
     ::unlink(temp.c_str());
     return std::unexpected(os_error(error));
   };
@@ -124,13 +132,17 @@ std::expected<void, std::string> write_file_atomically(const fs::path& path, std
   if (int error = write_all(calls, fd.get(), text)) return fail(error);
   if (calls.fsync(fd.get()) != 0) return fail(errno);
   if (int error = fd.close()) return fail(error);
+  if (still_wanted && !still_wanted()) {
+    ::unlink(temp.c_str());
+    return false;
+  }
   if (calls.rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
 
   // Without this the rename itself may be lost in a crash.
   Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return std::unexpected(os_error(errno));
   if (::fsync(dir.get()) != 0 && errno != EINVAL) return std::unexpected(os_error(errno));
-  return {};
+  return true;
 }
 
 bool is_temp_file_of(const fs::path& path, std::string_view name) {

@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -41,6 +42,15 @@ struct FileCalls {
 [[nodiscard]] std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path,
                                                                      std::string_view text,
                                                                      const FileCalls& calls = system_file_calls());
+
+// write_file_atomically with a last look: once the new text is safely on disk beside `path`,
+// `still_wanted` runs just before the rename; when it answers false the temporary file goes
+// and `path` stays as it is (answers false), so a caller can take in a file that arrived
+// while it wrote and write again.
+[[nodiscard]] std::expected<bool, std::string> write_file_atomically_if(const std::filesystem::path& path,
+                                                                       std::string_view text,
+                                                                       const std::function<bool()>& still_wanted,
+                                                                       const FileCalls& calls = system_file_calls());
 
 // The temporary files write_file_atomically leaves beside `path` when the process dies in
 // the middle of a save: "." + file name + "." + 16 hex digits + ".tmp".

@@ -3,6 +3,7 @@
 #include "bridge/permissions.hpp"
 #include "core/file_io.hpp"
 #include "data/backup_catalog.hpp"
+#include "data/conflict_copies.hpp"
 #include "protocol/utf8.hpp"
 
 namespace mirevo::data {
@@ -47,7 +48,11 @@ void DataCommands::handle(bridge::Call call, bridge::Responder respond) {
     return;
   }
   if (command == "open_data_folder") {
-    dialogs_.show_folder(folder);
+    // Only the data folder or the copies set aside in it: a page never names a path.
+    auto inside = bridge::optional_arg<std::string>(call, "folder");
+    if (!inside) return respond(fail(inside.error()));
+    if (*inside && **inside != kMergedCopiesFolder) return respond(fail("There is no folder " + **inside + " to open."));
+    dialogs_.show_folder(*inside ? (fs::path(folder) / kMergedCopiesFolder).string() : folder);
     return respond(bridge::Reply(Json(nullptr)));
   }
   if (command == "restore_backup") {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/bounded_json.hpp"
 #include "core/file_io.hpp"
 #include "core/log.hpp"
 
@@ -25,7 +26,8 @@ DataFolder::DataFolder(fs::path default_folder, fs::path state_file)
     : default_folder_(std::move(default_folder)), state_file_(std::move(state_file)), current_(default_folder_) {
   auto text = read_whole_file(state_file_);
   if (!text) return;  // no choice made yet
-  const auto state = nlohmann::json::parse(*text, nullptr, false);
+  const auto parsed = parse_bounded_json(*text);
+  const nlohmann::json state = parsed ? *parsed : nlohmann::json();
   if (!state.is_object()) {
     log_warn("the data folder record " + state_file_.string() + " is not readable; the default folder is used");
     return;
@@ -38,6 +40,7 @@ DataFolder::DataFolder(fs::path default_folder, fs::path state_file)
     } else {
       log_warn("the chosen data folder " + chosen->string() + " is not there; " + default_folder_.string() +
                " is used until it is back");
+      missing_ = *chosen;
     }
   }
 }
@@ -45,6 +48,19 @@ DataFolder::DataFolder(fs::path default_folder, fs::path state_file)
 fs::path DataFolder::current() const {
   std::lock_guard lock(mutex_);
   return current_;
+}
+
+std::optional<fs::path> DataFolder::missing() const {
+  std::lock_guard lock(mutex_);
+  return missing_;
+}
+
+std::expected<void, std::string> DataFolder::rejoin() {
+  std::lock_guard lock(mutex_);
+  if (!missing_) return std::unexpected(std::string("no chosen folder is missing"));
+  current_ = *missing_;
+  missing_.reset();
+  return {};
 }
 
 std::optional<fs::path> DataFolder::previous() const {
@@ -60,6 +76,7 @@ std::expected<void, std::string> DataFolder::switch_to(const fs::path& folder) {
   }
   previous_ = current_;
   current_ = folder;
+  missing_.reset();  // a choice made now replaces the one that was missing
   return {};
 }
 

@@ -23,12 +23,16 @@ class DataFolder {
   DataFolder(std::filesystem::path default_folder, std::filesystem::path state_file);
 
   [[nodiscard]] std::filesystem::path current() const;
+  // The chosen folder while it is not there and the default one stands in for it.
+  [[nodiscard]] std::optional<std::filesystem::path> missing() const;
   [[nodiscard]] std::optional<std::filesystem::path> previous() const;
   [[nodiscard]] std::filesystem::path store_path() const { return current() / kStoreFileName; }
 
   // Records `folder` as the one in use and the current one as the previous; written to the
   // state file first, so a failed write changes nothing.
   [[nodiscard]] std::expected<void, std::string> switch_to(const std::filesystem::path& folder);
+  // The missing chosen folder is back: it is the one in use again (the record already names it).
+  [[nodiscard]] std::expected<void, std::string> rejoin();
 
  private:
   const std::filesystem::path default_folder_;
@@ -36,6 +40,7 @@ class DataFolder {
   mutable std::mutex mutex_;
   std::filesystem::path current_;
   std::optional<std::filesystem::path> previous_;
+  std::optional<std::filesystem::path> missing_;
 };
 
 }  // namespace mirevo::data

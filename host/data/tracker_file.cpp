@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "core/bounded_json.hpp"
+
 namespace mirevo::data {
 namespace {
 
@@ -153,6 +155,9 @@ std::expected<Json, std::string> check_tracker_values(const Json& parsed) {
 }
 
 std::expected<Json, std::string> parse_tracker_file(std::string_view text) {
+  if (nests_deeper_than(text)) {
+    return std::unexpected("The file nests values deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
+  }
   Json parsed = Json::parse(text, nullptr, false);
   if (parsed.is_discarded()) return std::unexpected(std::string("The file is not JSON: it does not parse."));
   return check_tracker_values(parsed);

@@ -2,6 +2,7 @@
 
 #include "core/log.hpp"
 #include "data/backup_catalog.hpp"
+#include "data/change_marks.hpp"
 #include "data/daily_backup.hpp"
 #include "data/store_contents_merge.hpp"
 #include "data/tracker_file.hpp"
@@ -9,8 +10,17 @@
 
 namespace mirevo::store {
 
-Store::Store(bridge::HostContext& ctx, std::filesystem::path path, std::function<void(Store&)> on_close)
-    : ctx_(ctx), path_(std::move(path)), on_close_(std::move(on_close)) {}
+namespace {
+
+// A file that keeps changing under a save is joined this many times; the last save then
+// replaces it with all that was joined.
+constexpr int kSaveAttempts = 5;
+
+}  // namespace
+
+Store::Store(bridge::HostContext& ctx, std::filesystem::path path, std::function<void(Store&)> on_close,
+             const FileCalls& calls)
+    : ctx_(ctx), path_(std::move(path)), on_close_(std::move(on_close)), calls_(calls) {}
 
 void Store::open() {
   std::lock_guard lock(mutex_);
@@ -84,6 +94,10 @@ void Store::set_resource_id(std::optional<std::uint32_t> id) {
 
 void Store::set(const std::string& key, Json value) {
   std::lock_guard lock(mutex_);
+  // When each member changed is what lets two machines' merges agree.
+  static const Json kAbsent;
+  auto old = contents_.find(key);
+  data::note_change(contents_, key, old == contents_.end() ? kAbsent : *old, value, data::change_timestamp());
   contents_[key] = std::move(value);
   local_changes_ = true;
   emit_change(key, contents_[key], true);
@@ -104,7 +118,10 @@ bool Store::has(const std::string& key) const {
 
 bool Store::remove(const std::string& key) {
   std::lock_guard lock(mutex_);
-  if (contents_.erase(key) == 0) return false;
+  auto old = contents_.find(key);
+  if (old == contents_.end()) return false;
+  data::note_change(contents_, key, *old, Json(), data::change_timestamp());
+  contents_.erase(key);
   local_changes_ = true;
   emit_change(key, Json(nullptr), false);
   schedule_auto_save();
@@ -304,32 +321,49 @@ void Store::write_unattended(std::string_view why) {
   }
 }
 
-std::expected<void, std::string> Store::write() {
-  // Another machine's file that arrived after the last read and before its event was taken
-  // in (an auto-save or the exit save in between) is joined, never overwritten.
-  if (!unreadable_cause_) {
-    if (auto on_disk = read_store_file(path_); on_disk && *on_disk != known_text_) {
-      if (auto parsed = deserialize_store(*on_disk); parsed && data::check_tracker_values(*parsed)) {
-        contents_ = data::merge_store_contents(contents_, *parsed);
-        emit_replaced();
-      }
-    }
+void Store::join_file_on_disk() {
+  auto on_disk = read_store_file(path_);
+  if (!on_disk || *on_disk == known_text_) return;
+  if (auto parsed = deserialize_store(*on_disk); parsed && data::check_tracker_values(*parsed)) {
+    contents_ = data::merge_store_contents(contents_, *parsed);
+    emit_replaced();
   }
+}
+
+std::expected<void, std::string> Store::write() {
   auto written = [&]() -> std::expected<void, std::string> {
-    auto text = serialize_store(contents_);
-    if (!text) return std::unexpected(text.error());
     if (unreadable_cause_) {
       // Never replaces what the user had: no save until the file is out of the way.
       if (auto moved = move_aside(); !moved) return std::unexpected(moved.error());
       publish_status();
     }
-    // A failed copy must not cost the save itself; the next day's first save tries again.
-    if (auto copied = data::keep_daily_backup(path_, data::local_today()); !copied) {
-      log_warn("could not keep the daily copy of " + path_.string() + ": " + copied.error());
+    bool backed_up = false;
+    for (int attempt = 1;; ++attempt) {
+      // Another machine's file that arrived after the last read and before its event was
+      // taken in (an auto-save or the exit save in between) is joined, never overwritten.
+      const FileStamp seen = file_stamp(path_);
+      join_file_on_disk();
+      auto text = serialize_store(contents_);
+      if (!text) return std::unexpected(text.error());
+      if (!backed_up) {
+        // A failed copy must not cost the save itself; the next day's first save tries again.
+        if (auto copied = data::keep_daily_backup(path_, data::local_today()); !copied) {
+          log_warn("could not keep the daily copy of " + path_.string() + ": " + copied.error());
+        }
+        backed_up = true;
+      }
+      // The last look is taken just before the rename, under this store's lock: a file that
+      // landed while the text was written and synced is joined and the save runs again.
+      std::function<bool()> unchanged;
+      if (attempt < kSaveAttempts) unchanged = [&] { return file_stamp(path_) == seen; };
+      auto saved = write_store_file_if(path_, *text, unchanged, calls_);
+      if (!saved) return std::unexpected(saved.error());
+      if (*saved) {
+        known_text_ = std::move(*text);
+        return {};
+      }
+      log_info("the store file " + path_.string() + " changed on disk during a save; joined and saved again");
     }
-    if (auto saved = write_store_file(path_, *text); !saved) return saved;
-    known_text_ = std::move(*text);
-    return {};
   }();
   std::optional<std::string> error;
   if (!written) error = written.error();

@@ -15,6 +15,7 @@
 
 #include "bridge/host_context.hpp"
 #include "bridge/resource_table.hpp"
+#include "core/file_io.hpp"
 #include "data/outside_change.hpp"
 #include "store/store_format.hpp"
 
@@ -36,7 +37,9 @@ inline constexpr const char* kReplacedEvent = "store://replaced";
 class Store : public bridge::Resource, public std::enable_shared_from_this<Store> {
  public:
   // `on_close` runs when the page closes the store's id (the registry drops its entry).
-  Store(bridge::HostContext& ctx, std::filesystem::path path, std::function<void(Store&)> on_close);
+  // `calls` are the system calls of a save (tests swap one to land a file mid-save).
+  Store(bridge::HostContext& ctx, std::filesystem::path path, std::function<void(Store&)> on_close,
+        const FileCalls& calls = system_file_calls());
 
   // Reads the file once. A missing file gives empty contents; an unreadable one too, and it
   // is moved aside at once (or, when that fails, before the first save replaces it) and the
@@ -71,8 +74,8 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   // read, joined with it and written back when both changed, ignored when it is the text
   // this store last read or wrote. Answers what was done.
   data::OutsideChange take_outside_change();
-  // Joins other tracker values (a sync program's conflict copy) into the contents and
-  // writes them at once; answers whether anything changed.
+  // Joins another store's contents (a sync program's conflict copy, checked as a tracker)
+  // into these and writes them at once; answers whether anything changed.
   [[nodiscard]] std::expected<bool, std::string> merge_in(const Json& theirs);
   // Moves the store file: `copy` gets the contents and writes them at the new place (answering
   // the contents now there), `commit` records the switch; only when both succeed does this
@@ -86,7 +89,11 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   void emit_change(const std::string& key, const Json& value, bool exists);
   void schedule_auto_save();
   void cancel_auto_save();
+  // Saves; a file that lands on disk while the new text is written is joined in and the save
+  // runs again, so it is never replaced unseen.
   [[nodiscard]] std::expected<void, std::string> write();
+  // Joins the file on disk when it is not the text last read or written and holds a tracker.
+  void join_file_on_disk();
   // write() for the auto-save and the close, which have no caller to answer: logs a failure.
   void write_unattended(std::string_view why);
   [[nodiscard]] std::expected<void, std::string> move_aside();
@@ -96,6 +103,7 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   bridge::HostContext& ctx_;
   std::filesystem::path path_;  // under mutex_: a data folder move changes it
   std::function<void(Store&)> on_close_;
+  const FileCalls& calls_;
 
   mutable std::mutex mutex_;
   Json contents_ = Json::object();

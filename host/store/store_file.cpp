@@ -9,6 +9,13 @@ namespace mirevo::store {
 
 namespace fs = std::filesystem;
 
+FileStamp file_stamp(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return {true, info.st_dev, info.st_ino, info.st_size,
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 std::expected<fs::path, std::string> move_store_file_aside(const fs::path& path, const FileCalls& calls) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};

@@ -2,7 +2,11 @@
 
 // The store file on disk: read it whole, replace it atomically, move an unreadable one aside.
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +27,27 @@ namespace mirevo::store {
                                                                        std::string_view text) {
   return write_file_atomically(path, text);
 }
+
+// Replaces the file unless `still_wanted`, asked just before the rename, says no (answers
+// false then and leaves the file as it was).
+[[nodiscard]] inline std::expected<bool, std::string> write_store_file_if(const std::filesystem::path& path,
+                                                                          std::string_view text,
+                                                                          const std::function<bool()>& still_wanted,
+                                                                          const FileCalls& calls) {
+  return write_file_atomically_if(path, text, still_wanted, calls);
+}
+
+// Which file is at the path now: another one renamed over it, or the same one written in
+// place, reads as a different stamp. Missing is a stamp of its own.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+[[nodiscard]] FileStamp file_stamp(const std::filesystem::path& path);
 
 // Renames `path` to `path` + ".unreadable-" + a UTC timestamp (plus "-N" when taken) and
 // returns the new name; an empty path when there was no file to move.

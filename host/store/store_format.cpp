@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/bounded_json.hpp"
+
 namespace mirevo::store {
 namespace {
 
@@ -29,12 +31,9 @@ std::expected<std::string, std::string> serialize_store(const Json& contents) {
 }
 
 std::expected<Json, std::string> deserialize_store(std::string_view text) {
-  Json parsed;
-  try {
-    parsed = Json::parse(text);
-  } catch (const Json::exception& error) {
-    return std::unexpected("Failed to deserialize store. " + cause_of(error));
-  }
+  auto read = parse_bounded_json(text);
+  if (!read) return std::unexpected("Failed to deserialize store. " + read.error());
+  Json parsed = std::move(*read);
   if (!parsed.is_object()) {
     return std::unexpected("Failed to deserialize store. expected an object at the top level, found " +
                            std::string(parsed.type_name()));

@@ -16,8 +16,8 @@ using Json = nlohmann::json;
 // no newline after the last brace. The error is "Failed to serialize store. {cause}".
 [[nodiscard]] std::expected<std::string, std::string> serialize_store(const Json& contents);
 
-// Any JSON text whose top level is an object, white space around it allowed. The error is
-// "Failed to deserialize store. {cause}".
+// Any JSON text whose top level is an object, white space around it allowed, nested no
+// deeper than kMaxJsonDepth. The error is "Failed to deserialize store. {cause}".
 [[nodiscard]] std::expected<Json, std::string> deserialize_store(std::string_view text);
 
 }  // namespace mirevo::store

@@ -18,7 +18,7 @@ using bridge::CommandResult;
 // loads of one path give one store), a close and the exit save; any thread may call in.
 class StoreService::Registry : public std::enable_shared_from_this<Registry> {
  public:
-  explicit Registry(bridge::HostContext& ctx) : ctx_(ctx) {}
+  Registry(bridge::HostContext& ctx, const FileCalls& calls) : ctx_(ctx), calls_(calls) {}
 
   // The id of the store open for `path`, opening it first when there is none.
   std::uint32_t open(const std::filesystem::path& path, bridge::ResourceTable& table) {
@@ -30,7 +30,7 @@ class StoreService::Registry : public std::enable_shared_from_this<Registry> {
       } else {
         closing.flush_pending();
       }
-    });
+    }, calls_);
     store->open();
     const std::uint32_t id = table.add(store);
     store->set_resource_id(id);
@@ -112,6 +112,7 @@ class StoreService::Registry : public std::enable_shared_from_this<Registry> {
   };
 
   bridge::HostContext& ctx_;
+  const FileCalls& calls_;
   std::mutex mutex_;
   std::map<std::filesystem::path, Entry> stores_;
   std::function<void(const std::filesystem::path&)> on_open_;
@@ -218,7 +219,8 @@ CommandResult run(bridge::HostContext& ctx, StoreService::Registry& registry, co
 
 }  // namespace
 
-StoreService::StoreService(bridge::HostContext& ctx) : ctx_(ctx), registry_(std::make_shared<Registry>(ctx)) {
+StoreService::StoreService(bridge::HostContext& ctx, const FileCalls& calls)
+    : ctx_(ctx), registry_(std::make_shared<Registry>(ctx, calls)) {
   ctx_.exit_hooks.add([registry = registry_] { registry->save_all(); });
 }
 

@@ -18,7 +18,8 @@ namespace mirevo::store {
 // before a store's lock, never after.
 class StoreService {
  public:
-  explicit StoreService(bridge::HostContext& ctx);
+  // `calls`: the system calls of every save (tests swap one).
+  explicit StoreService(bridge::HostContext& ctx, const FileCalls& calls = system_file_calls());
 
   // Answers exactly once, from a worker thread.
   void handle(bridge::Call call, bridge::Responder respond);
@@ -28,7 +29,7 @@ class StoreService {
   void set_on_open(std::function<void(const std::filesystem::path&)> on_open);
   // The store open at `path` takes in the file's change on disk (nothing when none is open).
   data::OutsideChange take_outside_change(const std::filesystem::path& path);
-  // Joins other tracker values into the store open at `path` and saves it.
+  // Joins another store's contents into the store open at `path` and saves it.
   [[nodiscard]] std::expected<bool, std::string> merge_in(const std::filesystem::path& path, const Json& theirs);
   // Moves the store file from `from` to `to` (see Store::move_to); works too when no page opened it.
   [[nodiscard]] std::expected<void, std::string> move(const std::filesystem::path& from, const std::filesystem::path& to,

@@ -2,12 +2,15 @@
 // the sync program's conflict copies, and moving the data folder.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "data/conflict_copies.hpp"
 #include "data/data_folder.hpp"
 #include "data/outside_change.hpp"
 #include "store/store_format.hpp"
 #include "store/store_service.hpp"
 #include "store/store_sync.hpp"
+#include "core/file_io.hpp"
 #include "store_harness.hpp"
 
 namespace mirevo {
@@ -91,6 +94,9 @@ Json record(int id, std::initializer_list<int> days) {
           {"nextReviewDate", last}, {"interval", 3}, {"reviewHistory", history}};
 }
 
+constexpr store::SyncTimes kShortTimes{std::chrono::milliseconds(100), std::chrono::milliseconds(1500),
+                                       std::chrono::hours(1)};
+
 Json tracker(Json progress) { return {{"lc-progress", std::move(progress)}, {"lc-settings", {{"geminiApiKey", ""}}}}; }
 
 // The days of March reviewed per question, as the contents hold them.
@@ -130,13 +136,23 @@ class StoreSyncTest : public ::testing::Test {
     fs::rename(host_.temp() / "incoming.json", file());
   }
   fs::path file() const { return host_.data_dir() / "lc-data.json"; }
+  // Looks as watch events would until no conflict copy is left beside the store file.
+  void settle_copies() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+      sync_.check_now();
+      if (data::find_conflict_copies(file()).empty()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
+    ADD_FAILURE() << "conflict copies are still there";
+  }
   std::size_t replaced_events() { return host_.payloads(store::kReplacedEvent).size(); }
 
   Host host_;
   store::StoreService service_{host_.ctx()};
   data::DataFolder folder_{host_.data_dir(), host_.temp() / "config" / "data-folder.json"};
-  // No watch: the tests call check_now() where an event would.
-  store::StoreSync sync_{host_.ctx(), service_, folder_, nullptr};
+  // No watch: the tests call check_now() where an event would. Short waits for the copies.
+  store::StoreSync sync_{host_.ctx(), service_, folder_, nullptr, kShortTimes};
 };
 
 // Each row: the file the store opens with, what is reviewed here after that (saved), what
@@ -149,6 +165,7 @@ TEST_F(StoreSyncTest, ChangesOnDiskTable) {
     OutsideChange want;
     std::map<std::string, std::vector<std::string>> reviews;
     bool written_back;
+    bool incoming_adds_to_here = false;  // `incoming` holds records added to what is here
   };
   const Json start = tracker({{"1", record(1, {1})}});
   const Case cases[] = {
@@ -157,16 +174,22 @@ TEST_F(StoreSyncTest, ChangesOnDiskTable) {
       {"both reviewed the same question: both reviews kept, written back", start,
        Json{{"1", record(1, {1, 2})}}, tracker({{"1", record(1, {1, 3})}, {"5", record(5, {4})}}),
        OutsideChange::merge, {{"1", {"01", "02", "03"}}, {"5", {"04"}}}, true},
+      // Built from what is here once the review is saved (its change times included): the
+      // other machine took this file in and added to it.
       {"the incoming file holds everything here already: taken as it is", start, Json{{"1", record(1, {1, 2})}},
-       tracker({{"1", record(1, {1, 2})}, {"7", record(7, {5})}}), OutsideChange::merge,
-       {{"1", {"01", "02"}}, {"7", {"05"}}}, false},
+       Json{{"7", record(7, {5})}}, OutsideChange::merge, {{"1", {"01", "02"}}, {"7", {"05"}}}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(host_.data_dir());
     const auto rid = open_with(c.start);
     if (!c.here.is_null()) set_here(rid, c.here);
-    sync_in(c.incoming);
+    Json incoming = c.incoming;
+    if (c.incoming_adds_to_here) {
+      incoming = in_memory(rid);
+      for (const auto& [id, rec] : c.incoming.items()) incoming["lc-progress"][id] = rec;
+    }
+    sync_in(incoming);
     const std::string incoming_text = testing::read_text(file());
     const auto before = replaced_events();
     EXPECT_EQ(service_.take_outside_change(file()), c.want);
@@ -197,7 +220,10 @@ TEST_F(StoreSyncTest, OwnSavesAndFilesThatAreNoTrackerAreIgnored) {
 TEST_F(StoreSyncTest, AfterTakingTheFileAsItIsARemovalThereIsTakenToo) {
   const auto rid = open_with(tracker({{"1", record(1, {1})}}));
   set_here(rid, Json{{"1", record(1, {1, 2})}});
-  sync_in(tracker({{"1", record(1, {1, 2})}, {"3", record(3, {3})}}));
+  // The other machine took this file in (its change times too) and added question 3.
+  Json theirs = in_memory(rid);
+  theirs["lc-progress"]["3"] = record(3, {3});
+  sync_in(theirs);
   EXPECT_EQ(service_.take_outside_change(file()), OutsideChange::merge);
   // Nothing here is missing from the file any more, so the next file is the truth.
   sync_in(tracker({{"3", record(3, {3})}}));
@@ -228,7 +254,7 @@ TEST_F(StoreSyncTest, ConflictCopiesAreMergedOnceAndSetAside) {
   deliver("lc-data (1).json", tracker({{"4", record(4, {4})}}).dump());
   deliver("lc-data.sync-conflict-20260303-1.json", "{\"lc-progress\": [");  // not a tracker
   deliver("notes (1).json", "{}");                                         // not a copy of ours
-  sync_.check_now();
+  settle_copies();
 
   const Json now = in_memory(rid);
   EXPECT_EQ(reviews(now), (std::map<std::string, std::vector<std::string>>{{"1", {"01", "02"}}, {"4", {"04"}}}));
@@ -242,7 +268,7 @@ TEST_F(StoreSyncTest, ConflictCopiesAreMergedOnceAndSetAside) {
 
   // Set aside, so a second look merges nothing again.
   const std::string text = testing::read_text(file());
-  sync_.check_now();
+  settle_copies();
   EXPECT_EQ(testing::read_text(file()), text);
 }
 
@@ -291,6 +317,143 @@ TEST_F(StoreSyncTest, MoveIntoAFolderWithATrackerJoinsBothAndIntoOneWithAnotherF
   EXPECT_EQ(reviews(in_memory(rid)),
             (std::map<std::string, std::vector<std::string>>{{"1", {"01", "02"}}, {"9", {"09"}}}));
   EXPECT_EQ(Json::parse(testing::read_text(shared / "lc-data.json")), in_memory(rid));
+}
+
+TEST_F(StoreSyncTest, ACopyWrittenSlowlyInPlaceIsMergedWhole) {
+  const auto rid = open_with(tracker({{"1", record(1, {1})}}));
+  Json progress = Json::object();
+  for (int id = 10; id < 40; ++id) progress[std::to_string(id)] = record(id, {2, 3});
+  const std::string text = tracker(progress).dump(2);
+  const fs::path copy = host_.data_dir() / "lc-data (conflicted copy 2026-03-04).json";
+  // A sync program writing the copy where it lies, in pieces with pauses longer than the
+  // settle time (but shorter than the time a copy is given up after).
+  std::thread writer([&] {
+    std::ofstream out(copy, std::ios::binary);
+    const std::size_t piece = text.size() / 6 + 1;
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+      out << text.substr(at, piece) << std::flush;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  settle_copies();
+  writer.join();
+  EXPECT_EQ(in_memory(rid)["lc-progress"].size(), 31u) << "every record of the copy, and the one here";
+  EXPECT_TRUE(fs::exists(host_.data_dir() / "merged-copies" / copy.filename()));
+  for (const Json& status : host_.payloads(store::kSyncEvent)) EXPECT_TRUE(status["setAside"].empty()) << status;
+}
+
+TEST_F(StoreSyncTest, ACopyThatIsNoTrackerIsSetAsideAndNamed) {
+  const auto rid = open_with(tracker({{"1", record(1, {1})}}));
+  const Json before = in_memory(rid);
+  // Nested 200,000 deep: it used to end the host while it was read, at every start.
+  const std::string deep = "{\"lc-settings\": {\"x\": " + std::string(200'000, '[') + std::string(200'000, ']') + "}}";
+  write_text(host_.temp() / "incoming.json", deep);
+  const std::string name = "lc-data.sync-conflict-20260305-1.json";
+  fs::rename(host_.temp() / "incoming.json", host_.data_dir() / name);
+  settle_copies();
+  EXPECT_EQ(in_memory(rid), before);
+  EXPECT_TRUE(fs::exists(host_.data_dir() / "merged-copies" / name));
+  const auto statuses = host_.payloads(store::kSyncEvent);
+  ASSERT_FALSE(statuses.empty());
+  const Json& status = statuses.back();
+  ASSERT_EQ(status["setAside"].size(), 1u) << status;
+  EXPECT_EQ(status["setAside"][0]["name"], name);
+  EXPECT_EQ(status["setAside"][0]["keptAs"], (host_.data_dir() / "merged-copies" / name).string());
+  EXPECT_NE(status["setAside"][0]["cause"].get<std::string>().find("nests deeper than 256 levels"), std::string::npos);
+  EXPECT_EQ(status["mergedCopies"], (host_.data_dir() / "merged-copies").string());
+}
+
+TEST(StoreFile, AStoreFileNestedTooDeepOpensEmptyAndIsKeptAside) {
+  testing::Host host;
+  store::StoreService service(host.ctx());
+  write_text(host.data_dir() / "lc-data.json",
+             "{\"lc-progress\": " + std::string(200'000, '[') + std::string(200'000, ']') + "}");
+  auto loaded = host.call([&](bridge::Call c, bridge::Responder r) { service.handle(std::move(c), std::move(r)); },
+                          "plugin:store|load", {{"path", "lc-data.json"}});
+  ASSERT_TRUE(loaded.ok) << loaded.value;
+  EXPECT_FALSE(fs::exists(host.data_dir() / "lc-data.json")) << "moved aside";
+  const auto statuses = host.payloads(store::kStatusEvent);
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_NE(statuses.back()["unreadable"]["cause"].get<std::string>().find("nests deeper"), std::string::npos);
+}
+
+// The other machine's file lands while a save is being written (after the text is synced,
+// before the rename): it is joined and the save runs again, so neither side's record is lost.
+std::function<void()> g_land_during_save;
+
+TEST(StoreSave, AFileThatLandsDuringTheSaveIsJoinedNotReplaced) {
+  FileCalls calls = system_file_calls();
+  calls.fsync = [](int fd) {
+    if (auto land = std::exchange(g_land_during_save, nullptr)) land();
+    return ::fsync(fd);
+  };
+  testing::Host host;
+  store::StoreService service(host.ctx(), calls);
+  const fs::path file = host.data_dir() / "lc-data.json";
+  write_text(file, tracker({{"1", record(1, {1})}}).dump());
+  auto call = [&](const std::string& command, Json args) {
+    return host.call([&](bridge::Call c, bridge::Responder r) { service.handle(std::move(c), std::move(r)); },
+                     "plugin:store|" + command, std::move(args));
+  };
+  const auto rid = call("load", {{"path", "lc-data.json"}}).value.get<std::uint32_t>();
+  g_land_during_save = [&] {
+    write_text(host.temp() / "incoming.json", tracker({{"1", record(1, {1})}, {"4", record(4, {4})}}).dump());
+    fs::rename(host.temp() / "incoming.json", file);
+  };
+  ASSERT_TRUE(call("set", {{"rid", rid}, {"key", "lc-progress"}, {"value", {{"1", record(1, {1, 2})}}}}).ok);
+  ASSERT_TRUE(call("save", {{"rid", rid}}).ok);
+  EXPECT_FALSE(g_land_during_save) << "the file landed mid-save";
+  EXPECT_EQ(reviews(Json::parse(testing::read_text(file))),
+            (std::map<std::string, std::vector<std::string>>{{"1", {"01", "02"}}, {"4", {"04"}}}));
+}
+
+// The chosen folder is not there at start: the pages are told, the default folder stands in,
+// and what was done meanwhile is joined into the folder once it is back.
+TEST(MissingDataFolder, IsNamedAndJoinedWhenBack) {
+  for (const bool changed_meanwhile : {true, false}) {
+    SCOPED_TRACE(changed_meanwhile ? "changed while it was away" : "nothing changed meanwhile");
+    testing::Host host;
+    const fs::path chosen = host.temp() / "Sync";
+    const fs::path state = host.temp() / "config" / "data-folder.json";
+    write_text(state, Json{{"folder", chosen.string()}}.dump());
+    write_text(host.data_dir() / "lc-data.json", tracker({{"1", record(1, {1})}}).dump());
+    store::StoreService service(host.ctx());
+    data::DataFolder folder(host.data_dir(), state);
+    store::StoreSync sync(host.ctx(), service, folder, nullptr, kShortTimes);
+    ASSERT_FALSE(host.payloads(store::kSyncEvent).empty());
+    EXPECT_EQ(host.payloads(store::kSyncEvent).back()["missingFolder"],
+              (Json{{"folder", chosen.string()}, {"using", host.data_dir().string()}}));
+
+    auto call = [&](const std::string& command, Json args) {
+      return host.call([&](bridge::Call c, bridge::Responder r) { service.handle(std::move(c), std::move(r)); },
+                       "plugin:store|" + command, std::move(args));
+    };
+    const auto rid = call("load", {{"path", "lc-data.json"}}).value.get<std::uint32_t>();
+    if (changed_meanwhile) {
+      ASSERT_TRUE(call("set", {{"rid", rid}, {"key", "lc-progress"}, {"value", {{"1", record(1, {1, 2})}}}}).ok);
+      ASSERT_TRUE(call("save", {{"rid", rid}}).ok);
+    }
+    // The folder comes back holding what another machine wrote meanwhile.
+    const std::string theirs = tracker({{"1", record(1, {1, 3})}, {"9", record(9, {9})}}).dump();
+    write_text(chosen / "lc-data.json", theirs);
+    sync.look_for_missing_folder();
+
+    EXPECT_EQ(folder.current(), chosen);
+    EXPECT_EQ(host.payloads(store::kSyncEvent).back()["missingFolder"], nullptr);
+    EXPECT_EQ(host.payloads(store::kSyncEvent).back()["folderBack"], (Json{{"folder", chosen.string()}}));
+    const Json now = Json::parse(testing::read_text(chosen / "lc-data.json"));
+    if (changed_meanwhile) {
+      EXPECT_EQ(reviews(now), (std::map<std::string, std::vector<std::string>>{{"1", {"01", "02", "03"}}, {"9", {"09"}}}));
+    } else {
+      EXPECT_EQ(testing::read_text(chosen / "lc-data.json"), theirs) << "taken as it is";
+    }
+    auto entries = call("entries", {{"rid", rid}}).value;
+    Json contents = Json::object();
+    for (const auto& entry : entries) contents[entry[0].get<std::string>()] = entry[1];
+    EXPECT_EQ(reviews(contents), reviews(now)) << "the open store reads the folder's data";
+    host.resources().close_all();
+  }
 }
 
 TEST(DataFolder, AChosenFolderThatIsGoneFallsBackForThisRun) {

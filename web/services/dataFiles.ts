@@ -60,6 +60,11 @@ export function openDataFolder(): Promise<null> {
   return invoke<null>('open_data_folder');
 }
 
+/** Shows merged-copies/ in the data folder, where copies from other computers are set aside. */
+export function openMergedCopies(): Promise<null> {
+  return invoke<null>('open_data_folder', { folder: 'merged-copies' });
+}
+
 /** Copies the current store file aside, then answers the backup's tracker values. */
 export function readBackupForRestore(name: string): Promise<Record<string, unknown>> {
   return invoke<Record<string, unknown>>('restore_backup', { name });

@@ -5,7 +5,8 @@ import { notesMarkdown } from './notesMarkdown';
 import { getTrackedQuestions } from './customQuestions';
 import { runQueued } from './operationQueue';
 import { parseTrackerFile, trackerFileText, type TrackerValues } from './trackerFile';
-import { CUSTOM_QUESTIONS_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
+import { CUSTOM_QUESTIONS_KEY, DELETED_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
+import { marksAfterChange } from './deletionMarks';
 import { readTrackerValue, writeTrackerValue } from './valueRouting';
 import { nowTimestamp } from './scheduling';
 
@@ -62,8 +63,13 @@ export function applyImport(plan: ImportPlan): Promise<MergeSummary> {
 export function restoreTrackerValues(backup: Record<string, unknown>): Promise<void> {
   return runQueued(async () => {
     const fallbacks: Record<string, unknown> = { [CUSTOM_QUESTIONS_KEY]: [], [SETTINGS_KEY]: {}, [PROGRESS_KEY]: {} };
-    for (const [key, fallback] of Object.entries(fallbacks)) {
-      await writeTrackerValue(key, backup[key] ?? fallback);
+    const restored = Object.fromEntries(Object.entries(fallbacks).map(([key, fallback]) => [key, backup[key] ?? fallback]));
+    // What the restore removes is marked first, so another machine's copy merged in meanwhile
+    // or later does not bring it back.
+    const marks = marksAfterChange(await readTrackerValue<unknown>(DELETED_KEY, {}), await readAll(), restored, nowTimestamp());
+    await writeTrackerValue(DELETED_KEY, marks);
+    for (const [key, value] of Object.entries(restored)) {
+      await writeTrackerValue(key, value);
     }
   });
 }

@@ -4,6 +4,7 @@
 // are pinned by one table, host/tests/fixtures/merge_cases.json.
 import { isPlainObject } from './progressShape';
 import { CUSTOM_QUESTIONS_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
+import { MAX_JSON_DEPTH, nestsDeeperThan } from './jsonDepth';
 
 export const TRACKER_FILE_FORMAT = 'mirevo-tracker';
 export const TRACKER_FILE_VERSION = 1;
@@ -124,6 +125,7 @@ export function checkTrackerValues(parsed: unknown): Checked {
 
 /** Parses and checks a file's text. */
 export function parseTrackerFile(text: string): Checked {
+  if (nestsDeeperThan(text)) return { ok: false, error: `The file nests values deeper than ${MAX_JSON_DEPTH} levels.` };
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);

@@ -9,6 +9,7 @@ import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../shared/recordFor';
 import { dueTracked, recentlySolved, solvedCount } from './dashboardLists';
 import { SolveInbox } from './SolveInbox';
+import { SyncNotice } from './SyncNotice';
 import { DashboardCharts } from './DashboardCharts';
 import './dashboard.css';
 
@@ -53,6 +54,8 @@ export default function DashboardPage() {
   return (
     <div class="page-column dashboard">
       <PageHeading title="Dashboard" subtitle="Your LeetCode memory trainer" />
+
+      <SyncNotice />
 
       <div class="dashboard-counters">
         <Counter label="Solved" value={solved} tone="solved" />

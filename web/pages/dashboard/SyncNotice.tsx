@@ -1,0 +1,59 @@
+// The dashboard's word on the synced data folder (see syncNotice.ts). The host publishes the
+// state, so the dashboard opened after a copy was set aside still names it.
+import { useState } from 'preact/hooks';
+import { openMergedCopies } from '../../services/dataFiles';
+import { useHostEvent } from '../app/useHostEvent';
+import { isSyncStatus, SYNC_EVENT, syncNotices, type SyncStatus } from './syncNotice';
+import './syncNotice.css';
+
+export function SyncNotice() {
+  const [status, setStatus] = useState<SyncStatus | null>(null);
+  const [dismissed, setDismissed] = useState<string[]>([]);
+  const [openFailed, setOpenFailed] = useState<string | null>(null);
+
+  useHostEvent<unknown>(SYNC_EVENT, ({ payload }) => {
+    if (isSyncStatus(payload)) setStatus(payload);
+  });
+
+  if (!status) return null;
+  const notices = syncNotices(status).filter((notice) => !dismissed.includes(notice.title + notice.lines.join()));
+  if (!notices.length) return null;
+  return (
+    <div class="sync-notices">
+      {notices.map((notice) => (
+        <div key={notice.kind} class="sync-notice" role="status" data-notice={notice.kind}>
+          <p class="sync-notice-title">{notice.title}</p>
+          {notice.lines.map((line) => (
+            <p key={line}>{line}</p>
+          ))}
+          {openFailed && notice.openFolder && <p>{openFailed}</p>}
+          <div class="sync-notice-actions">
+            {notice.openFolder && (
+              <button
+                type="button"
+                class="sync-notice-button"
+                onClick={() =>
+                  void openMergedCopies().then(
+                    () => setOpenFailed(null),
+                    (error: unknown) => setOpenFailed(`The folder could not be opened: ${String(error)}`),
+                  )
+                }
+              >
+                Open folder
+              </button>
+            )}
+            {notice.kind !== 'missing-folder' && (
+              <button
+                type="button"
+                class="sync-notice-button"
+                onClick={() => setDismissed((now) => [...now, notice.title + notice.lines.join()])}
+              >
+                Dismiss
+              </button>
+            )}
+          </div>
+        </div>
+      ))}
+    </div>
+  );
+}
