@@ -66,9 +66,10 @@ std::string question_mark_name(const Json& question) {
 
 bool is_mark_key(const std::string& key) { return key == kChangedKey || key == kDeletedKey; }
 
-void note_change(Json& contents, const std::string& key, const Json& before, const Json& after, const std::string& now) {
-  if (is_mark_key(key) || !contents.is_object()) return;
-  Json& changed = contents[kChangedKey];
+bool is_timed_key(const std::string& key) { return key.starts_with("lc-") && !is_mark_key(key); }
+
+void note_change(Json& changed, const std::string& key, const Json& before, const Json& after, const std::string& now) {
+  if (!is_timed_key(key)) return;
   if (!changed.is_object()) changed = Json::object();
   if (!is_member_keyed(key)) {
     if (before != after) changed[key] = now;

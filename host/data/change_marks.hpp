@@ -36,9 +36,13 @@ inline constexpr std::chrono::days kDeletionMarkerLifetime{90};
 // Whether the two keys above: never stamped themselves.
 [[nodiscard]] bool is_mark_key(const std::string& key);
 
-// Records in `contents`' "lc-changed" that `key` went from `before` to `after` at `now`
-// (null stands for absent): for the tracker's three values each member that differs, for
-// any other key the key itself. A member that is gone loses its time.
-void note_change(Json& contents, const std::string& key, const Json& before, const Json& after, const std::string& now);
+// Whether `key` is one whose changes are timed: the tracker's own values, whose keys all
+// begin with "lc-" (other stores and other keys are never merged between machines).
+[[nodiscard]] bool is_timed_key(const std::string& key);
+
+// Records in `changed` (the "lc-changed" object) that `key` went from `before` to `after` at
+// `now` (null stands for absent): for the tracker's three values each member that differs,
+// for any other timed key the key itself. A member that is gone loses its time.
+void note_change(Json& changed, const std::string& key, const Json& before, const Json& after, const std::string& now);
 
 }  // namespace mirevo::data

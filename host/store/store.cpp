@@ -35,7 +35,7 @@ void Store::open() {
     if (text.error() == std::errc::no_such_file_or_directory || text.error() == std::errc::not_a_directory) return;
     unreadable_cause_ = text.error().message();
   } else if (auto parsed = deserialize_store(*text)) {
-    contents_ = std::move(*parsed);
+    take_file_contents(std::move(*parsed));
     known_text_ = std::move(*text);
     return;
   } else {
@@ -97,7 +97,7 @@ void Store::set(const std::string& key, Json value) {
   // When each member changed is what lets two machines' merges agree.
   static const Json kAbsent;
   auto old = contents_.find(key);
-  data::note_change(contents_, key, old == contents_.end() ? kAbsent : *old, value, data::change_timestamp());
+  data::note_change(changed_, key, old == contents_.end() ? kAbsent : *old, value, data::change_timestamp());
   contents_[key] = std::move(value);
   local_changes_ = true;
   emit_change(key, contents_[key], true);
@@ -120,7 +120,7 @@ bool Store::remove(const std::string& key) {
   std::lock_guard lock(mutex_);
   auto old = contents_.find(key);
   if (old == contents_.end()) return false;
-  data::note_change(contents_, key, *old, Json(), data::change_timestamp());
+  data::note_change(changed_, key, *old, Json(), data::change_timestamp());
   contents_.erase(key);
   local_changes_ = true;
   emit_change(key, Json(nullptr), false);
@@ -132,6 +132,7 @@ void Store::clear() {
   std::lock_guard lock(mutex_);
   for (const auto& [key, value] : contents_.items()) emit_change(key, Json(nullptr), false);
   contents_ = Json::object();
+  changed_ = Json::object();
   local_changes_ = true;
   schedule_auto_save();
 }
@@ -169,9 +170,11 @@ std::expected<void, std::string> Store::reload(bool ignore_defaults) {
   auto parsed = deserialize_store(*text);
   if (!parsed) return std::unexpected(parsed.error());
   if (ignore_defaults) {
-    contents_ = std::move(*parsed);
+    take_file_contents(std::move(*parsed));
   } else {
-    for (auto& [key, value] : parsed->items()) contents_[key] = std::move(value);
+    Json whole = file_contents();
+    for (auto& [key, value] : parsed->items()) whole[key] = std::move(value);
+    take_file_contents(std::move(whole));
   }
   // The file on disk is readable again, so nothing is left to keep aside.
   unreadable_cause_.reset();
@@ -216,15 +219,15 @@ data::OutsideChange Store::take_outside_change() {
     }
     return change;
   }
-  Json merged = change == data::OutsideChange::merge ? data::merge_store_contents(contents_, *parsed) : *parsed;
+  Json merged = change == data::OutsideChange::merge ? data::merge_store_contents(file_contents(), *parsed) : *parsed;
   if (merged == *parsed) {
     // The file holds everything this store had: it is now the same as the file.
     cancel_auto_save();
-    contents_ = std::move(*parsed);
+    take_file_contents(std::move(*parsed));
     known_text_ = std::move(*on_disk);
     local_changes_ = false;
   } else {
-    contents_ = std::move(merged);
+    take_file_contents(std::move(merged));
     known_text_ = std::move(*on_disk);  // taken in: the save below has nothing more to join
     cancel_auto_save();
     // The merged contents go back to the file at once, so the sync program carries them on.
@@ -237,9 +240,9 @@ data::OutsideChange Store::take_outside_change() {
 
 std::expected<bool, std::string> Store::merge_in(const Json& theirs) {
   std::lock_guard lock(mutex_);
-  Json merged = data::merge_store_contents(contents_, theirs);
-  if (merged == contents_) return false;
-  contents_ = std::move(merged);
+  Json merged = data::merge_store_contents(file_contents(), theirs);
+  if (merged == file_contents()) return false;
+  take_file_contents(std::move(merged));
   local_changes_ = true;
   cancel_auto_save();
   if (auto written = write(); !written) return std::unexpected(written.error());
@@ -250,14 +253,15 @@ std::expected<bool, std::string> Store::merge_in(const Json& theirs) {
 std::expected<void, std::string> Store::move_to(const std::filesystem::path& target, const CopyStep& copy,
                                                 const std::function<std::expected<void, std::string>()>& commit) {
   std::lock_guard lock(mutex_);
-  auto copied = copy(contents_, path_, target);
+  const Json before = file_contents();
+  auto copied = copy(before, path_, target);
   if (!copied) return std::unexpected(copied.error());
   if (auto committed = commit(); !committed) return committed;
   cancel_auto_save();
-  const bool joined = *copied != contents_;
-  contents_ = std::move(*copied);
+  const bool joined = *copied != before;
+  take_file_contents(std::move(*copied));
   path_ = target;
-  known_text_ = serialize_store(contents_).value_or(std::string());
+  known_text_ = serialize_store(file_contents()).value_or(std::string());
   unreadable_cause_.reset();
   opened_unreadable_.reset();
   kept_aside_.reset();
@@ -321,11 +325,27 @@ void Store::write_unattended(std::string_view why) {
   }
 }
 
+Json Store::file_contents() const {
+  if (changed_.empty()) return contents_;
+  Json whole = contents_;
+  whole[data::kChangedKey] = changed_;
+  return whole;
+}
+
+void Store::take_file_contents(Json whole) {
+  changed_ = Json::object();
+  if (auto times = whole.find(data::kChangedKey); times != whole.end()) {
+    if (times->is_object()) changed_ = std::move(*times);
+    whole.erase(times);
+  }
+  contents_ = std::move(whole);
+}
+
 void Store::join_file_on_disk() {
   auto on_disk = read_store_file(path_);
   if (!on_disk || *on_disk == known_text_) return;
   if (auto parsed = deserialize_store(*on_disk); parsed && data::check_tracker_values(*parsed)) {
-    contents_ = data::merge_store_contents(contents_, *parsed);
+    take_file_contents(data::merge_store_contents(file_contents(), *parsed));
     emit_replaced();
   }
 }
@@ -343,7 +363,7 @@ std::expected<void, std::string> Store::write() {
       // taken in (an auto-save or the exit save in between) is joined, never overwritten.
       const FileStamp seen = file_stamp(path_);
       join_file_on_disk();
-      auto text = serialize_store(contents_);
+      auto text = serialize_store(file_contents());
       if (!text) return std::unexpected(text.error());
       if (!backed_up) {
         // A failed copy must not cost the save itself; the next day's first save tries again.

@@ -94,6 +94,10 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
   [[nodiscard]] std::expected<void, std::string> write();
   // Joins the file on disk when it is not the text last read or written and holds a tracker.
   void join_file_on_disk();
+  // The contents as the file holds them: with the change times.
+  [[nodiscard]] Json file_contents() const;
+  // Takes a file's (or a merge's) contents: the change times apart, the rest as the contents.
+  void take_file_contents(Json whole);
   // write() for the auto-save and the close, which have no caller to answer: logs a failure.
   void write_unattended(std::string_view why);
   [[nodiscard]] std::expected<void, std::string> move_aside();
@@ -107,6 +111,9 @@ class Store : public bridge::Resource, public std::enable_shared_from_this<Store
 
   mutable std::mutex mutex_;
   Json contents_ = Json::object();
+  // When each of the tracker's values (and their members) last changed here: written to the
+  // file as "lc-changed" for the merges, never one of the keys the commands see.
+  Json changed_ = Json::object();
   std::optional<std::uint32_t> resource_id_;
   // The running debounce timer, if any; `generation_` tells a timer that ran out just as
   // it was restarted or cancelled that its write is no longer wanted.

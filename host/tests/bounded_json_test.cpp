@@ -98,7 +98,9 @@ TEST(BoundedJson, SaysWhyInWords) {
   EXPECT_EQ(store::deserialize_store(nested_store(300)).error(),
             "Failed to deserialize store. it nests deeper than 256 levels");
   EXPECT_EQ(data::parse_tracker_file(nested_store(300)).error(), "The file nests values deeper than 256 levels.");
-  EXPECT_TRUE(parse_bounded_json("{\"a\": [1,").error().starts_with("syntax error")) << parse_bounded_json("{\"a\": [1,").error();
+  const auto malformed = parse_bounded_json("{\"a\": [1,");
+  ASSERT_FALSE(malformed);
+  EXPECT_TRUE(malformed.error().starts_with("parse error at line 1")) << malformed.error();
 }
 
 }  // namespace

@@ -172,21 +172,24 @@ TEST(StoreContentsMerge, OlderBuildsFilesGainNoMarks) {
 }
 
 TEST(ChangeMarks, EachChangedMemberIsStampedAndOnlyThose) {
-  Json contents = {{"lc-settings", {{"panels", "glass"}, {"motion", "full"}}}};
-  note_change(contents, "lc-settings", Json(), contents["lc-settings"], at(1));
-  note_change(contents, "lc-settings", contents["lc-settings"], {{"panels", "solid"}, {"motion", "full"}}, at(2));
-  EXPECT_EQ(contents[kChangedKey]["lc-settings"], (Json{{"panels", at(2)}, {"motion", at(1)}}));
+  Json changed = Json::object();
+  const Json settings = {{"panels", "glass"}, {"motion", "full"}};
+  note_change(changed, "lc-settings", Json(), settings, at(1));
+  note_change(changed, "lc-settings", settings, {{"panels", "solid"}, {"motion", "full"}}, at(2));
+  EXPECT_EQ(changed["lc-settings"], (Json{{"panels", at(2)}, {"motion", at(1)}}));
 
-  note_change(contents, "lc-progress", Json(), {{"1", record(1, {1})}, {"2", record(2, {2})}}, at(3));
-  note_change(contents, "lc-progress", {{"1", record(1, {1})}, {"2", record(2, {2})}}, {{"1", record(1, {1, 4})}}, at(4));
-  EXPECT_EQ(contents[kChangedKey]["lc-progress"], (Json{{"1", at(4)}})) << "a removed record keeps no time";
+  note_change(changed, "lc-progress", Json(), {{"1", record(1, {1})}, {"2", record(2, {2})}}, at(3));
+  note_change(changed, "lc-progress", {{"1", record(1, {1})}, {"2", record(2, {2})}}, {{"1", record(1, {1, 4})}}, at(4));
+  EXPECT_EQ(changed["lc-progress"], (Json{{"1", at(4)}})) << "a removed record keeps no time";
 
-  note_change(contents, "lc-custom-questions", Json(), Json::array({question(900, "A")}), at(5));
-  EXPECT_EQ(contents[kChangedKey]["lc-custom-questions"], (Json{{"900", at(5)}}));
-  note_change(contents, "lc-solve-inbox", Json(), {{"items", Json::array()}}, at(6));
-  EXPECT_EQ(contents[kChangedKey]["lc-solve-inbox"], at(6));
-  note_change(contents, "lc-deleted", Json(), {{"lc-progress", {{"2", at(4)}}}}, at(7));
-  EXPECT_FALSE(contents[kChangedKey].contains("lc-deleted")) << "the marks are never stamped";
+  note_change(changed, "lc-custom-questions", Json(), Json::array({question(900, "A")}), at(5));
+  EXPECT_EQ(changed["lc-custom-questions"], (Json{{"900", at(5)}}));
+  note_change(changed, "lc-solve-inbox", Json(), {{"items", Json::array()}}, at(6));
+  EXPECT_EQ(changed["lc-solve-inbox"], at(6));
+  note_change(changed, "lc-deleted", Json(), {{"lc-progress", {{"2", at(4)}}}}, at(7));
+  note_change(changed, "not-the-tracker", Json(), 1, at(7));
+  EXPECT_FALSE(changed.contains("lc-deleted")) << "the marks are never stamped";
+  EXPECT_FALSE(changed.contains("not-the-tracker")) << "only the tracker's keys are timed";
 }
 
 TEST(ChangeMarks, TimestampsAndTheirArithmetic) {

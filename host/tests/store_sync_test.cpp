@@ -174,8 +174,8 @@ TEST_F(StoreSyncTest, ChangesOnDiskTable) {
       {"both reviewed the same question: both reviews kept, written back", start,
        Json{{"1", record(1, {1, 2})}}, tracker({{"1", record(1, {1, 3})}, {"5", record(5, {4})}}),
        OutsideChange::merge, {{"1", {"01", "02", "03"}}, {"5", {"04"}}}, true},
-      // Built from what is here once the review is saved (its change times included): the
-      // other machine took this file in and added to it.
+      // Built from the file saved here (its change times included): the other machine took
+      // it in and added to it.
       {"the incoming file holds everything here already: taken as it is", start, Json{{"1", record(1, {1, 2})}},
        Json{{"7", record(7, {5})}}, OutsideChange::merge, {{"1", {"01", "02"}}, {"7", {"05"}}}, false, true},
   };
@@ -186,7 +186,7 @@ TEST_F(StoreSyncTest, ChangesOnDiskTable) {
     if (!c.here.is_null()) set_here(rid, c.here);
     Json incoming = c.incoming;
     if (c.incoming_adds_to_here) {
-      incoming = in_memory(rid);
+      incoming = Json::parse(testing::read_text(file()));
       for (const auto& [id, rec] : c.incoming.items()) incoming["lc-progress"][id] = rec;
     }
     sync_in(incoming);
@@ -197,7 +197,10 @@ TEST_F(StoreSyncTest, ChangesOnDiskTable) {
     EXPECT_EQ(reviews(now), c.reviews);
     EXPECT_EQ(replaced_events(), before + 1) << "the pages are told to read again";
     if (c.written_back) {
-      EXPECT_EQ(Json::parse(testing::read_text(file())), now);
+      Json written = Json::parse(testing::read_text(file()));
+      EXPECT_TRUE(written.contains("lc-changed")) << "with the times of the changes here";
+      written.erase("lc-changed");
+      EXPECT_EQ(written, now);
     } else {
       EXPECT_EQ(testing::read_text(file()), incoming_text);
     }
@@ -221,7 +224,7 @@ TEST_F(StoreSyncTest, AfterTakingTheFileAsItIsARemovalThereIsTakenToo) {
   const auto rid = open_with(tracker({{"1", record(1, {1})}}));
   set_here(rid, Json{{"1", record(1, {1, 2})}});
   // The other machine took this file in (its change times too) and added question 3.
-  Json theirs = in_memory(rid);
+  Json theirs = Json::parse(testing::read_text(file()));
   theirs["lc-progress"]["3"] = record(3, {3});
   sync_in(theirs);
   EXPECT_EQ(service_.take_outside_change(file()), OutsideChange::merge);
