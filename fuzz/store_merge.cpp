@@ -1,5 +1,5 @@
 // Two machines' store files merged: the result is the same whichever side merges, merging it
-// again changes nothing, and every record and review of either side is in it unless a
+// into either side again changes nothing, and every record and review of either side is in it unless a
 // deletion marker names it. The stores are built from the input (ids, dates and texts from
 // small pools, so the two sides meet on the same records), not parsed from it.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -132,7 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Json ab = mirevo::data::merge_store_contents(a, b);
   const Json ba = mirevo::data::merge_store_contents(b, a);
   FUZZ_CHECK(bytes(ab) == bytes(ba));
+  // Each machine merging the result into what it had gets the result: one exchange settles.
   FUZZ_CHECK(bytes(mirevo::data::merge_store_contents(ab, ab)) == bytes(ab));
+  FUZZ_CHECK(bytes(mirevo::data::merge_store_contents(a, ab)) == bytes(ab));
+  FUZZ_CHECK(bytes(mirevo::data::merge_store_contents(b, ab)) == bytes(ab));
 
   for (const Json* side : {&a, &b}) {
     auto progress = side->find("lc-progress");

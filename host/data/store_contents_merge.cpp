@@ -103,7 +103,8 @@ Json earliest(const Json& a, const Json& b) {
 Json merge_records(const Json& a, const std::string& time_a, const Json& b, const std::string& time_b) {
   // A record no page can read gives way to a readable one.
   if (!a.is_object() || !b.is_object()) {
-    if (a.is_object() != b.is_object()) return a.is_object() ? a : b;
+    if (a.is_object()) return merge_records(a, time_a, a, time_a);
+    if (b.is_object()) return merge_records(b, time_b, b, time_b);
     return pick(0, a, 0, b);
   }
   const RecordRank rank_a{last_review(member(a, "reviewHistory")), time_a};
@@ -129,9 +130,12 @@ Json merge_progress(const Json& a, const Json& b, const Json& store_a, const Jso
     for (const auto& [id, record] : side->items()) {
       if (progress.contains(id)) continue;
       const bool in_a = a.is_object() && a.contains(id), in_b = b.is_object() && b.contains(id);
-      progress[id] = in_a && in_b ? merge_records(a[id], time_of(store_a, kProgressKey, id), b[id],
-                                                  time_of(store_b, kProgressKey, id))
-                                  : record;
+      // A record on one side is put in the same order as a joined one (its history by date),
+      // so merging the result again changes nothing.
+      const Json& other = in_a && in_b ? (side == &a ? b[id] : a[id]) : record;
+      const std::string time = time_of(side == &a ? store_a : store_b, kProgressKey, id);
+      const std::string other_time = in_a && in_b ? time_of(side == &a ? store_b : store_a, kProgressKey, id) : time;
+      progress[id] = merge_records(record, time, other, other_time);
     }
   }
   return progress;
@@ -144,12 +148,13 @@ std::map<std::string, std::pair<std::size_t, const Json*>> questions_by_name(con
   return named;
 }
 
-// Joined by id; the order: when each was added or last changed, then its place in the lists,
-// so the questions both had keep their order and new ones follow.
+// Joined by id; the order: when each was added (or last changed), then its id. It depends on
+// nothing but the joined set, so merging again never reorders; questions from a build that
+// kept no times come first, by id.
 Json merge_questions(const Json& a, const Json& b, const Json& store_a, const Json& store_b, const Json& changed) {
   const auto in_a = questions_by_name(a);
   const auto in_b = questions_by_name(b);
-  using Key = std::tuple<std::string, std::size_t, std::string>;
+  using Key = std::tuple<std::string, double, std::string>;
   std::vector<std::pair<Key, Json>> joined;
   std::set<std::string> seen;
   for (const auto* side : {&in_a, &in_b}) {
@@ -157,17 +162,13 @@ Json merge_questions(const Json& a, const Json& b, const Json& store_a, const Js
       if (!seen.insert(name).second) continue;
       auto there_a = in_a.find(name);
       auto there_b = in_b.find(name);
-      Json question;
-      std::size_t index = 0;
-      if (there_a != in_a.end() && there_b != in_b.end()) {
-        question = pick(time_of(store_a, kCustomQuestionsKey, name), *there_a->second.second,
-                        time_of(store_b, kCustomQuestionsKey, name), *there_b->second.second);
-        index = std::min(there_a->second.first, there_b->second.first);
-      } else {
-        question = *place.second;
-        index = place.first;
-      }
-      joined.emplace_back(Key{string_or_empty(member(member(changed, kCustomQuestionsKey), name)), index, name},
+      Json question = there_a != in_a.end() && there_b != in_b.end()
+                          ? pick(time_of(store_a, kCustomQuestionsKey, name), *there_a->second.second,
+                                 time_of(store_b, kCustomQuestionsKey, name), *there_b->second.second)
+                          : *place.second;
+      const Json& id = member(question, "id");
+      joined.emplace_back(Key{string_or_empty(member(member(changed, kCustomQuestionsKey), name)),
+                              id.is_number() ? id.get<double>() : 0.0, name},
                           std::move(question));
     }
   }
@@ -225,6 +226,7 @@ bool holds(const Json& values, const std::string& name) {
 }
 
 // Drops expired markers, then lets each remaining one remove what did not change after it.
+// The times stay as they are (a join of both sides), so merging again finds the same.
 void apply_deletions(Json& merged, Json& changed, Json& deleted) {
   std::string newest;
   newest_time(changed, newest);
@@ -255,7 +257,6 @@ void apply_deletions(Json& merged, Json& changed, Json& deleted) {
           erase_question(*values, name);
         }
       }
-      if (times != changed.end() && times->is_object()) times->erase(name);
       ++it;
     }
   }

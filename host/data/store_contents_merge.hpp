@@ -7,8 +7,8 @@
 //     field comes from the side whose last review is later, then whose record changed later
 //     ("lc-changed"), then whose value sorts later as JSON text; differing notes keep both
 //     texts, the older change first, marked; the earliest solve date stays.
-//   - custom questions: joined by id, the later-changed entry winning; new ones after the
-//     ones both had.
+//   - custom questions: joined by id, the later-changed entry winning; ordered by when each
+//     was added, then by id.
 //   - settings: member by member, the later change winning; an AI key is never carried over.
 //   - any other value: the later change of the key wins.
 //   - deletion markers ("lc-deleted") remove a record or custom question that did not change
