@@ -222,10 +222,16 @@ std::expected<bool, std::string> Store::merge_in(const Json& theirs) {
   std::lock_guard lock(mutex_);
   Json merged = data::merge_store_contents(contents_, theirs);
   if (merged == contents_) return false;
-  contents_ = std::move(merged);
-  local_changes_ = true;
+  Json before = std::exchange(contents_, std::move(merged));
+  const bool had_changes = std::exchange(local_changes_, true);
   cancel_auto_save();
-  if (auto written = write(); !written) return std::unexpected(written.error());
+  if (auto written = write(); !written) {
+    // What cannot be saved is not kept either (a copy that would grow the store past what it
+    // can write): every later save would fail on it.
+    contents_ = std::move(before);
+    local_changes_ = had_changes;
+    return std::unexpected(written.error());
+  }
   emit_replaced();
   return true;
 }
@@ -318,6 +324,8 @@ std::expected<void, std::string> Store::write() {
   auto written = [&]() -> std::expected<void, std::string> {
     auto text = serialize_store(contents_);
     if (!text) return std::unexpected(text.error());
+    // A file it could not read back is never written.
+    if (text->size() > kStoreFileLimit) return std::unexpected(too_large_to_save_text(text->size()));
     if (unreadable_cause_) {
       // Never replaces what the user had: no save until the file is out of the way.
       if (auto moved = move_aside(); !moved) return std::unexpected(moved.error());

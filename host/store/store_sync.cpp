@@ -5,6 +5,7 @@
 #include "data/conflict_copies.hpp"
 #include "data/store_copy.hpp"
 #include "data/tracker_file.hpp"
+#include "store/store_file.hpp"
 
 namespace mirevo::store {
 
@@ -70,9 +71,12 @@ void StoreSync::check_now() {
 
 void StoreSync::merge_conflict_copies(const fs::path& store_path) {
   for (const fs::path& copy : data::find_conflict_copies(store_path)) {
-    auto text = read_whole_file(copy);
-    if (!text) continue;  // gone meanwhile, or not readable yet: the next event tries again
-    auto values = data::parse_tracker_file(*text);
+    auto text = read_store_file(copy);
+    // Gone meanwhile, or not readable yet: the next event tries again. Too large or no
+    // regular file: set aside below, it will not change into a tracker.
+    if (!text && text.error().category() != store_file_category()) continue;
+    auto values = text ? data::parse_tracker_file(*text)
+                       : std::expected<data::Json, std::string>(std::unexpected("it cannot be taken: " + text.error().message()));
     if (values) {
       auto merged = service_.merge_in(store_path, *values);
       if (!merged) {

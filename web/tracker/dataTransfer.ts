@@ -6,7 +6,7 @@ import { getTrackedQuestions } from './customQuestions';
 import { runQueued } from './operationQueue';
 import { parseTrackerFile, trackerFileText, type TrackerValues } from './trackerFile';
 import { CUSTOM_QUESTIONS_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
-import { readTrackerValue, writeTrackerValue } from './valueRouting';
+import { readTrackerValue, writeTrackerValues } from './valueRouting';
 import { nowTimestamp } from './scheduling';
 
 async function readAll(): Promise<Required<TrackerValues>> {
@@ -49,11 +49,12 @@ export function planImport(text: string): Promise<{ ok: true; plan: ImportPlan }
 export function applyImport(plan: ImportPlan): Promise<MergeSummary> {
   return runQueued(async () => {
     const { values, summary } = mergeTracker(await readAll(), plan.theirs);
-    await writeTrackerValue(CUSTOM_QUESTIONS_KEY, values[CUSTOM_QUESTIONS_KEY]);
-    await writeTrackerValue(SETTINGS_KEY, values[SETTINGS_KEY]);
-    // Progress last: the reviews are what the import is for, and a failure before this
-    // point leaves them untouched.
-    await writeTrackerValue(PROGRESS_KEY, values[PROGRESS_KEY]);
+    // All three or none: an import that stops half way would leave questions without their progress.
+    await writeTrackerValues([
+      [CUSTOM_QUESTIONS_KEY, values[CUSTOM_QUESTIONS_KEY]],
+      [SETTINGS_KEY, values[SETTINGS_KEY]],
+      [PROGRESS_KEY, values[PROGRESS_KEY]],
+    ]);
     return summary;
   });
 }
@@ -62,8 +63,6 @@ export function applyImport(plan: ImportPlan): Promise<MergeSummary> {
 export function restoreTrackerValues(backup: Record<string, unknown>): Promise<void> {
   return runQueued(async () => {
     const fallbacks: Record<string, unknown> = { [CUSTOM_QUESTIONS_KEY]: [], [SETTINGS_KEY]: {}, [PROGRESS_KEY]: {} };
-    for (const [key, fallback] of Object.entries(fallbacks)) {
-      await writeTrackerValue(key, backup[key] ?? fallback);
-    }
+    await writeTrackerValues(Object.entries(fallbacks).map(([key, fallback]) => [key, backup[key] ?? fallback] as const));
   });
 }
