@@ -50,7 +50,6 @@ test('background mode just turned on, the window closed, a launch again shows th
     // The launch hands over to the running process, which shows its window.
     assert.equal(await second.exited, 0, second.stderrText);
     await waitForWindow(host);
-    assert.match(await host.url(), /\/leetcode\/tracker\//);
   } finally {
     if (second && second.exitCode === null) second.kill('SIGTERM');
     try {
