@@ -116,15 +116,15 @@ test('deep nesting is refused with its reason, not taken for a missing argument'
   await stillAnswers();
 });
 
-test('a 50 MB value and a 100 KB command name get short, clear errors', async () => {
+test('a 70 MB value and a 100 KB command name get short, clear errors', async () => {
   const results = await inPage(`
-    const big = await call('plugin:store|set', { rid, key: 'big', value: 'x'.repeat(50 * 1000 * 1000) });
+    const big = await call('plugin:store|set', { rid, key: 'big', value: 'x'.repeat(70 * 1000 * 1000) });
     const name = await call('plugin:store|' + 'n'.repeat(100 * 1024), {});
     const kept = await call('plugin:store|has', { rid, key: 'big' });
     return { big, name: name.err.length < 300 && name.err, kept };`);
   assert.deepEqual(results.big, {
     err:
-      'invalid args for command `plugin:store|set`: the arguments are larger than 16 MiB, the most one call may carry, or could not be read',
+      'invalid args for command `plugin:store|set`: the arguments are larger than 64 MiB, the most one call may carry, or could not be read',
   });
   assert.match(results.name, /^Command plugin:store\|n+\.\.\. \(102413 bytes\) not allowed by ACL$/);
   assert.deepEqual(results.kept, { ok: false });

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/autostart.hpp"
 #include "app/command_line.hpp"
+#include "app/litter_sweep.hpp"
 #include "app/config.hpp"
 #include "app/reminder_commands.hpp"
 #include "app/startup_thread.hpp"
@@ -17,6 +19,7 @@
 #include "core/log.hpp"
 #include "core/runtime.hpp"
 #include "data/data_commands.hpp"
+#include "data/daily_backup.hpp"
 #include "data/data_folder.hpp"
 #include "app/build_info.hpp"
 #include "http/http_proxy.hpp"
@@ -26,6 +29,7 @@
 #include "platform/keyring.hpp"
 #include "protocol/app_protocol.hpp"
 #include "store/ai_key_commands.hpp"
+#include "store/store_file.hpp"
 #include "store/store_service.hpp"
 #include "store/store_sync.hpp"
 
@@ -35,6 +39,12 @@ namespace {
 constexpr int kFatalStatus = 101;
 // The largest call body read: far above any tracker record, far below a memory problem.
 constexpr std::size_t kMaxCallBody = 16 * 1024 * 1024;
+
+// A store command carries a whole tracker value, which may be as large as the store file the
+// host reads and writes: a store it took in, it can always save again.
+std::size_t call_body_limit(std::string_view command) {
+  return command.starts_with("plugin:store|") ? static_cast<std::size_t>(store::kStoreFileLimit) : kMaxCallBody;
+}
 
 int fatal(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -183,13 +193,14 @@ int run(std::span<const std::string> args) {
     }
     // Origin, method and secret are checked: only now is the body read, piece by piece on
     // the main loop and no further than the limit.
-    request.read_body(kMaxCallBody, [&, checked = std::move(*checked), headers = std::move(request.headers),
-                                     label = std::move(request.webview_label),
-                                     respond](std::optional<std::string> body) mutable {
+    const std::size_t limit = call_body_limit(checked->command);
+    request.read_body(limit, [&, limit, checked = std::move(*checked), headers = std::move(request.headers),
+                              label = std::move(request.webview_label),
+                              respond](std::optional<std::string> body) mutable {
       if (!body) {
         return respond(ipc.answer(std::unexpected(bridge::Json(
             "invalid args for command `" + bridge::echoed(checked.command) + "`: the arguments are larger than " +
-            std::to_string(kMaxCallBody / (1024 * 1024)) + " MiB, the most one call may carry, or could not be read"))));
+            std::to_string(limit / (1024 * 1024)) + " MiB, the most one call may carry, or could not be read"))));
       }
       auto call = bridge::IpcTransport::make_call(std::move(checked), headers, std::move(*body), "main", label);
       if (!call) return respond(ipc.answer(std::unexpected(bridge::Json(call.error()))));
@@ -213,8 +224,22 @@ int run(std::span<const std::string> args) {
     resources.close_all();
   };
 
-  platform::DesktopHooks hooks{on_scheme, [&events](const std::string& label) { events.forget_webview(label); },
-                               stopping};
+  // Temporary files a killed save left: swept by the process that runs the app, before
+  // anything of its own writes there.
+  auto started = [&] {
+    const std::filesystem::path store_path = data_folder.store_path();
+    const std::filesystem::path config_folder = std::filesystem::path(platform::user_config_dir()) / config.identifier;
+    const LitterPlaces places{
+        {data::backup_folder(store_path), config_folder},
+        {std::filesystem::path(context.cache_dir) / ".cookies",
+         autostart_path(platform::user_config_dir(), config.identifier)},
+    };
+    if (const auto removed = sweep_litter(places); removed > 0) {
+      log_warn("removed " + std::to_string(removed) + " temporary file(s) that interrupted saves left");
+    }
+  };
+  platform::DesktopHooks hooks{on_scheme, started,
+                               [&events](const std::string& label) { events.forget_webview(label); }, stopping};
   if (auto ran = platform::run_desktop(config, std::move(hooks)); !ran) {
     return fatal("failed to run application: " + ran.error());
   }

@@ -96,6 +96,49 @@ std::expected<std::string, std::error_code> read_whole_file(const fs::path& path
   return read_to_end(fd.get());
 }
 
+std::string ReadRefusal::text() const {
+  switch (kind) {
+    case Kind::not_a_file:
+      return "it is not a regular file";
+    case Kind::too_large:
+      return "it is larger than " + (limit % (1024 * 1024) == 0 && limit > 0
+                                         ? std::to_string(limit / (1024 * 1024)) + " MiB"
+                                         : std::to_string(limit) + " bytes");
+    case Kind::system:
+      break;
+  }
+  return error.message();
+}
+
+std::expected<std::string, ReadRefusal> read_outside_file(const fs::path& path, std::uintmax_t limit) {
+  auto system_error = [](int error) {
+    return std::unexpected(ReadRefusal{ReadRefusal::Kind::system, std::error_code(error, std::system_category())});
+  };
+  // Non-blocking, so a FIFO without a writer opens at once instead of waiting for ever.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) return system_error(errno);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return system_error(errno);
+  if (!S_ISREG(info.st_mode)) return std::unexpected(ReadRefusal{ReadRefusal::Kind::not_a_file, {}, 0});
+  const ReadRefusal too_large{ReadRefusal::Kind::too_large, {}, limit};
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) return std::unexpected(too_large);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[64 * 1024];
+  // A file that grows while it is read is still cut off at the limit.
+  for (;;) {
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return system_error(errno);
+    }
+    if (got == 0) break;
+    if (text.size() + static_cast<std::size_t>(got) > limit) return std::unexpected(too_large);
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 std::expected<void, std::string> write_file_atomically(const fs::path& path, std::string_view text,
                                                        const FileCalls& calls) {
   auto written = write_file_atomically_if(path, text, nullptr, calls);
@@ -161,6 +204,22 @@ std::size_t remove_stale_temp_files(const fs::path& path) {
     const std::string name = it->path().filename().string();
     // Only regular files of our own name pattern: never a link, a folder or a user's file.
     if (!is_temp_file_of(path, name) || !it->is_regular_file(error) || it->is_symlink(error)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+std::size_t remove_stale_temp_files_in(const fs::path& folder) {
+  std::size_t removed = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    // ".<name>.<digits>.tmp": the name of the file it was going to replace is in between.
+    if (name.size() <= 1 + kRandomDigits + 1 + kTempSuffix.size() || name[0] != '.') continue;
+    const std::string target = name.substr(1, name.size() - 1 - 1 - kRandomDigits - kTempSuffix.size());
+    if (target.empty() || !is_temp_file_of(folder / target, name)) continue;
+    std::error_code kind;
+    if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
     if (::unlink(it->path().c_str()) == 0) ++removed;
   }
   return removed;

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -34,6 +36,24 @@ struct FileCalls {
 // The file's bytes, or the system error (no_such_file_or_directory when it is missing).
 [[nodiscard]] std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path);
 
+// Why a file from outside was not read.
+struct ReadRefusal {
+  enum class Kind { system, not_a_file, too_large };
+  Kind kind = Kind::system;
+  std::error_code error;  // for Kind::system
+  std::uintmax_t limit = 0;  // for Kind::too_large
+
+  // "No such file or directory", "it is not a regular file", "it is larger than 64 MiB".
+  [[nodiscard]] std::string text() const;
+};
+
+// The bytes of a file that comes from outside (an import, a copy a sync program left, a
+// backup, the store file itself), read so that it cannot hold the reader: only a regular file
+// is read (a FIFO, a device such as /dev/zero behind a link or a socket never ends, and
+// opening one waits on no writer), and no further than `limit` bytes.
+[[nodiscard]] std::expected<std::string, ReadRefusal> read_outside_file(const std::filesystem::path& path,
+                                                                        std::uintmax_t limit);
+
 // Creates the folder chain (0777 before the umask), writes a temporary file beside `path`,
 // flushes it to disk, renames it over `path` and flushes the folder, so a crash leaves the
 // old file or the new one, never half of one. An existing file's access bits are kept.
@@ -59,6 +79,11 @@ struct FileCalls {
 // Removes such leftovers beside `path`, and nothing else; answers how many went. Only
 // safe while no save of `path` runs (the store calls it when it opens the file).
 std::size_t remove_stale_temp_files(const std::filesystem::path& path);
+
+// The same for every file the host writes atomically in `folder` (any name): the temporary
+// files of its own pattern (".<name>.<16 hex digits>.tmp", regular files only), and nothing
+// else. For folders whose files are written only by this process, at start.
+std::size_t remove_stale_temp_files_in(const std::filesystem::path& folder);
 
 // Renames `from` to `to` unless `to` exists (then fails with EEXIST). Filesystems that
 // refuse RENAME_NOREPLACE (EINVAL on some network and FUSE filesystems) get a hard link

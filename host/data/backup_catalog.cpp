@@ -1,11 +1,17 @@
 #include "data/backup_catalog.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ctime>
+#include <map>
+#include <mutex>
+#include <tuple>
 
-#include "core/file_io.hpp"
 #include "data/backup_rotation.hpp"
 #include "data/daily_backup.hpp"
+#include "data/tracker_file.hpp"
+#include "store/store_file.hpp"
 #include "store/store_format.hpp"
 
 namespace mirevo::data {
@@ -38,7 +44,7 @@ std::optional<std::string> listed_date(std::string_view stem, const std::string&
 // name, or nothing when there is no store file yet.
 std::expected<std::optional<std::string>, std::string> keep_copy_before(const fs::path& store_path,
                                                                         std::string_view change) {
-  auto current = read_whole_file(store_path);
+  auto current = store::read_store_file(store_path);
   if (!current) {
     if (current.error() == std::errc::no_such_file_or_directory) return std::nullopt;
     return std::unexpected(current.error().message());
@@ -56,13 +62,80 @@ std::expected<std::optional<std::string>, std::string> keep_copy_before(const fs
   return name;
 }
 
-std::size_t tracked_in(const fs::path& file) {
-  auto text = read_whole_file(file);
+// Counts the members of the top-level "lc-progress" object as the parser goes by, without
+// building the values: a backup of many megabytes is read, never held.
+class ProgressCounter : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::size_t count = 0;
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0 && !top_level_seen_) top_level_seen_ = true;
+    else if (depth_ == 1 && key_is_progress_) in_progress_ = true;
+    ++depth_;
+    return true;
+  }
+  bool key(string_t& name) override {
+    if (depth_ == 1) key_is_progress_ = name == kProgressKey;
+    if (depth_ == 2 && in_progress_) ++count;
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    if (depth_ == 1) in_progress_ = false;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    ++depth_;
+    return top_level_seen_;  // a store's top level is an object
+  }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool value() { return top_level_seen_; }
+  std::size_t depth_ = 0;
+  bool top_level_seen_ = false;
+  bool key_is_progress_ = false;
+  bool in_progress_ = false;
+};
+
+std::size_t count_tracked(const fs::path& file) {
+  auto text = store::read_store_file(file);
   if (!text) return 0;
-  auto contents = store::deserialize_store(*text);
-  if (!contents) return 0;
-  auto progress = contents->find("lc-progress");
-  return progress != contents->end() && progress->is_object() ? progress->size() : 0;
+  ProgressCounter counter;
+  if (!nlohmann::json::sax_parse(*text, &counter)) return 0;
+  return counter.count;
+}
+
+// A copy in backups/ is never written again once made (the store is replaced by rename), so
+// its count is kept for as long as the file is the same one: same inode, size and time.
+std::size_t tracked_in(const fs::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return 0;
+  using Key = std::tuple<dev_t, ino_t, off_t, std::int64_t, std::int64_t>;
+  const Key key{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+  static std::mutex mutex;
+  static std::map<Key, std::size_t> counted;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = counted.find(key); it != counted.end()) return it->second;
+  }
+  const std::size_t count = count_tracked(file);
+  std::lock_guard lock(mutex);
+  // Bounded: the folder holds a few dozen copies; stale entries from dropped ones go at once.
+  if (counted.size() > 256) counted.clear();
+  counted[key] = count;
+  return count;
 }
 
 }  // namespace
@@ -86,16 +159,19 @@ std::expected<nlohmann::json, std::string> read_backup_for_restore(const fs::pat
   const std::string stem = store_path.stem().string();
   if (!listed_date(stem, name)) return std::unexpected("There is no backup named " + name + ".");
   const fs::path folder = backup_folder(store_path);
-  auto text = read_whole_file(folder / name);
+  auto text = store::read_store_file(folder / name);
   if (!text) return std::unexpected("The backup " + name + " cannot be read: " + text.error().message());
   auto contents = store::deserialize_store(*text);
   if (!contents) return std::unexpected("The backup " + name + " cannot be read: " + contents.error());
+  // Checked like an import: a file that holds no tracker would empty the tracker.
+  auto values = check_tracker_values(*contents);
+  if (!values) return std::unexpected("Nothing was restored: " + name + " is not a tracker backup. " + values.error());
 
   // The file being replaced is kept first; without that copy nothing is restored.
   if (auto kept = keep_copy_before(store_path, "restore"); !kept) {
     return std::unexpected("The current data could not be backed up, so nothing was restored: " + kept.error());
   }
-  return *contents;
+  return std::move(*values);
 }
 
 std::expected<std::optional<std::string>, std::string> keep_backup_before_import(const fs::path& store_path) {

@@ -39,6 +39,28 @@ std::optional<Date> backup_date(std::string_view stem, std::string_view file_nam
   return date;
 }
 
+namespace {
+constexpr std::string_view kBeforeRestore = "-before-restore-";
+}  // namespace
+
+std::string before_restore_name(std::string_view stem, const std::tm& local) {
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-before-restore-%H%M%S", &local);
+  return std::string(stem) + "-" + stamp + ".json";
+}
+
+std::optional<BeforeRestoreStamp> before_restore_stamp(std::string_view stem, std::string_view name) {
+  const std::size_t dated = stem.size() + 11;  // "<stem>-YYYY-MM-DD"
+  if (name.size() != dated + kBeforeRestore.size() + 6 + 5 || !name.ends_with(".json")) return std::nullopt;
+  auto date = backup_date(stem, std::string(name.substr(0, dated)) + ".json");
+  if (!date || name.substr(dated, kBeforeRestore.size()) != kBeforeRestore) return std::nullopt;
+  const std::string_view time = name.substr(dated + kBeforeRestore.size(), 6);
+  for (char c : time) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return BeforeRestoreStamp{*date, std::string(time.substr(0, 2)) + ":" + std::string(time.substr(2, 2))};
+}
+
 std::vector<Date> backups_to_remove(std::vector<Date> existing) {
   std::ranges::sort(existing, std::greater<>());
   existing.erase(std::ranges::unique(existing).begin(), existing.end());

@@ -93,18 +93,23 @@ void DataCommands::handle(bridge::Call call, bridge::Responder respond) {
     return;
   }
   if (command == "import_file") {
-    dialogs_.choose_open_path([&ctx = ctx_, respond](std::optional<std::string> path) {
+    dialogs_.choose_open_path([&readers = readers_, respond](std::optional<std::string> path) {
       if (!path) return respond(bridge::Reply(Json(nullptr)));
-      ctx.runtime.post([path = fs::path(std::move(*path)), respond] {
-        std::error_code error;
-        if (const auto size = fs::file_size(path, error); !error && size > kImportLimit) {
-          return respond(fail("Nothing was imported: the file is too large to be a tracker file."));
+      // On a thread of its own: a file on a slow disk never holds a worker the store's
+      // commands need.
+      const bool started = readers.start([path = fs::path(std::move(*path)), respond] {
+        auto text = read_outside_file(path, kImportLimit);
+        if (!text) {
+          if (text.error().kind == ReadRefusal::Kind::too_large) {
+            return respond(fail("Nothing was imported: the file is larger than " +
+                                std::to_string(kImportLimit / (1024 * 1024)) + " MiB, too large to be a tracker file."));
+          }
+          return respond(fail("Nothing was imported: the file cannot be read: " + text.error().text() + "."));
         }
-        auto text = read_whole_file(path);
-        if (!text) return respond(fail("Nothing was imported: the file cannot be read: " + text.error().message()));
         if (utf8_error(*text)) return respond(fail("Nothing was imported: the file is not UTF-8 text."));
         respond(bridge::Reply(Json{{"name", path.filename().string()}, {"text", std::move(*text)}}));
       });
+      if (!started) respond(fail("Nothing was imported: another file is still being read."));
     });
     return;
   }

@@ -4,7 +4,7 @@
 // `backup_data` (a copy right before a history import), `export_file`, `import_file`, `move_data_folder` and `move_data_back`. Pages never pass a
 // path: the dialogs run in the host, a backup is named only by a name from the list, and a
 // move goes to a folder the user picked in the host's dialog or back to the recorded one. File work runs on the worker pool; the
-// dialogs answer on the main thread. Holds no state of its own.
+// dialogs answer on the main thread; a picked file is read on a thread of its own.
 
 #include <expected>
 #include <filesystem>
@@ -13,12 +13,14 @@
 
 #include "bridge/command.hpp"
 #include "bridge/host_context.hpp"
+#include "core/task_threads.hpp"
 #include "platform/file_dialogs.hpp"
+#include "store/store_file.hpp"
 
 namespace mirevo::data {
 
-// Files larger than this are not tracker files; reading them whole would only cost memory.
-inline constexpr std::uintmax_t kImportLimit = 32 * 1024 * 1024;
+// Files larger than this are not tracker files: the store could not keep what they hold.
+inline constexpr std::uintmax_t kImportLimit = store::kStoreFileLimit;
 
 // Moving the data folder, where the host offers it.
 struct FolderMoves {
@@ -41,6 +43,8 @@ class DataCommands {
   bridge::HostContext& ctx_;
   platform::FileDialogs dialogs_;
   FolderMoves moves_;
+  // Reads of picked files; joined (each bounded in size) when the commands go away.
+  TaskThreads readers_{2};
 };
 
 }  // namespace mirevo::data

@@ -4,6 +4,7 @@
 #include "core/log.hpp"
 #include "data/daily_backup.hpp"
 #include "data/store_contents_merge.hpp"
+#include "store/store_file.hpp"
 #include "store/store_format.hpp"
 
 namespace mirevo::data {
@@ -31,7 +32,7 @@ void copy_backups(const fs::path& from, const fs::path& to) {
 
 std::expected<Json, std::string> copy_store_to(const Json& contents, const fs::path& from, const fs::path& to) {
   Json wanted = contents;
-  if (auto there = read_whole_file(to)) {
+  if (auto there = store::read_store_file(to)) {
     auto parsed = store::deserialize_store(*there);
     if (!parsed || !check_tracker_values(*parsed)) {
       return std::unexpected("the chosen folder already holds a " + to.filename().string() +
@@ -46,7 +47,7 @@ std::expected<Json, std::string> copy_store_to(const Json& contents, const fs::p
   if (auto written = write_file_atomically(to, *text); !written) {
     return std::unexpected("the copy could not be written: " + written.error());
   }
-  auto back = read_whole_file(to);
+  auto back = store::read_store_file(to);
   if (!back) return std::unexpected("the copy could not be read back: " + back.error().message());
   auto reread = store::deserialize_store(*back);
   if (!reread || *reread != wanted) return std::unexpected("the copy did not read back the same");

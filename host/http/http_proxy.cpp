@@ -44,6 +44,7 @@ struct HttpProxy::State {
   std::shared_ptr<CookieJar> jar;
   std::shared_ptr<TransferLoop> loop;
   FetchDefaults defaults;
+  std::chrono::milliseconds time_limit;
 
   void dispatch(const bridge::Call& call, const bridge::Responder& respond) {
     const std::string_view name = std::string_view(call.command).substr(kGroupPrefix.size());
@@ -100,7 +101,7 @@ struct HttpProxy::State {
       body->set_id(body_rid);
       respond(bridge::Reply(head_json(head->status, head->headers, head->url, body_rid)));
     };
-    auto transfer = std::make_shared<Transfer>(http_request, *scope, jar, *loop, std::move(on_head));
+    auto transfer = std::make_shared<Transfer>(http_request, *scope, jar, *loop, std::move(on_head), time_limit);
     if (!request->add_send(transfer)) {
       resources.take(*rid);
       return fail(respond, kRequestCanceled);
@@ -136,7 +137,8 @@ struct HttpProxy::State {
 };
 
 std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge::HostContext& ctx,
-                                                                         std::vector<AllowEntry> allow) {
+                                                                         std::vector<AllowEntry> allow,
+                                                                         std::chrono::milliseconds time_limit) {
   static std::once_flag curl_ready;
   std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -161,6 +163,7 @@ std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge:
       std::make_shared<TransferLoop>(),
       FetchDefaults{std::string(build_info::kScheme) + "://localhost",
                     std::string(build_info::kProductName) + "-http/" + build_info::kVersion, std::move(referers)},
+      time_limit,
   });
   ctx.exit_hooks.add([jar = *jar] {
     if (auto saved = jar->save_now(); !saved) log_warn("saving the cookie jar failed: " + saved.error());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <string>
@@ -25,14 +26,19 @@ struct AllowEntry {
   std::string referer;
 };
 
+// The longest a proxied request may take, redirects and body included: a service that never
+// answers (or never ends its body) must not hold the page's request for ever.
+inline constexpr std::chrono::milliseconds kRequestTimeLimit{30'000};
+
 class HttpProxy {
  public:
   // `allow` is the scope's allow list. Opens the cookie jar in ctx.cache_dir (creating the folder)
   // and registers its exit save with ctx.exit_hooks. The error is a one-line text naming the
   // service "http" and the system's reason. A pattern that does not compile is no start-up
   // error: each fetch then fails with the pattern's error text.
-  [[nodiscard]] static std::expected<std::unique_ptr<HttpProxy>, std::string> create(bridge::HostContext& ctx,
-                                                                                    std::vector<AllowEntry> allow);
+  // `time_limit` bounds each request as a whole (tests shorten it).
+  [[nodiscard]] static std::expected<std::unique_ptr<HttpProxy>, std::string> create(
+      bridge::HostContext& ctx, std::vector<AllowEntry> allow, std::chrono::milliseconds time_limit = kRequestTimeLimit);
 
   HttpProxy(const HttpProxy&) = delete;
   HttpProxy& operator=(const HttpProxy&) = delete;

@@ -26,12 +26,13 @@ void erase_headers(HeaderList& headers, std::initializer_list<std::string_view> 
 }  // namespace
 
 Transfer::Transfer(const HttpRequest& request, UrlScope scope, std::shared_ptr<CookieJar> jar, TransferLoop& loop,
-                   HeadCallback on_head)
+                   HeadCallback on_head, std::chrono::milliseconds time_limit)
     : method_(request.method),
       headers_(request.headers),
       body_(request.body),
       url_{CurlUrlPtr(curl_url_dup(request.url.handle.get())), request.url.text, request.url.components},
       connect_timeout_ms_(request.connect_timeout_ms),
+      time_limit_(time_limit),
       redirect_limit_(request.max_redirections.value_or(kDefaultRedirectLimit)),
       proxy_(request.proxy),
       scope_(std::move(scope)),
@@ -43,7 +44,9 @@ Transfer::~Transfer() = default;
 
 void Transfer::start() {
   // A send cancelled before the loop got to it has been answered already.
-  if (on_head_) start_hop();
+  if (!on_head_) return;
+  deadline_ = std::chrono::steady_clock::now() + time_limit_;
+  start_hop();
 }
 
 void Transfer::start_hop() {
@@ -72,6 +75,9 @@ void Transfer::start_hop() {
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   jar_->attach(easy);
 
+  // What is left of the request's time: each hop gets the rest, never a fresh allowance.
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, left.count())));
   if (connect_timeout_ms_) {
     const auto ms = std::min<std::uint64_t>(*connect_timeout_ms_, std::numeric_limits<long>::max());
     // libcurl reads 0 as its default; the page's 0 means no time at all.
@@ -307,6 +313,11 @@ void Transfer::answer_reads() {
 }
 
 std::string Transfer::error_text(CURLcode result) const {
+  if (result == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() >= deadline_) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time_limit_).count();
+    return "the request took longer than " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+           ", the most one request may take";
+  }
   if (error_[0] != '\0') return error_;
   return curl_easy_strerror(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <expected>
 #include <functional>
@@ -39,8 +40,9 @@ class Transfer final : public LoopTransfer, public std::enable_shared_from_this<
  public:
   using HeadCallback = std::function<void(std::expected<ResponseHead, SendFailure>)>;
 
+  // `time_limit` bounds the whole request, from the first hop's start to the body's end.
   Transfer(const HttpRequest& request, UrlScope scope, std::shared_ptr<CookieJar> jar, TransferLoop& loop,
-           HeadCallback on_head);
+           HeadCallback on_head, std::chrono::milliseconds time_limit);
   ~Transfer() override;
 
   void start();
@@ -74,6 +76,8 @@ class Transfer final : public LoopTransfer, public std::enable_shared_from_this<
   std::optional<std::string> body_;
   RequestUrl url_;
   std::optional<std::uint64_t> connect_timeout_ms_;
+  std::chrono::milliseconds time_limit_;
+  std::chrono::steady_clock::time_point deadline_{};
   std::uint32_t redirect_limit_;
   ProxyConfig proxy_;
   int redirects_ = 0;

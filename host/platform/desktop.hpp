@@ -32,6 +32,9 @@ using SchemeHandler = std::function<void(SchemeRequest, Respond)>;
 
 struct DesktopHooks {
   SchemeHandler scheme;
+  // This process is the one that runs the app (not a launch that hands over to it). Runs
+  // once, on the main thread, before the window opens.
+  std::function<void()> started;
   // A new document was committed in the web view with this label.
   std::function<void(const std::string& webview_label)> document_committed;
   // The event loop has ended; the main thread still owns it, so answers handed to it from

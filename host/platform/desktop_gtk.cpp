@@ -269,6 +269,25 @@ WebKitWebView* create_view(Desktop& desktop) {
   return view;
 }
 
+// A launch while this process is on its way out would hand over to it and wait for an answer
+// its ended loop never gives (the bus call's 25 s), then show nothing. The name goes first, so
+// that launch runs the app itself; this process only finishes its saves, which the new one
+// takes in like any change on disk.
+void release_instance_name(GApplication* app) {
+  GDBusConnection* bus = g_application_get_dbus_connection(app);
+  const char* id = g_application_get_application_id(app);
+  if (bus == nullptr || id == nullptr) return;
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", id),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
+  if (reply != nullptr) g_variant_unref(reply);
+  if (error != nullptr) {
+    log_warn(std::string("could not give up the application's name: ") + error->message);
+    g_error_free(error);
+  }
+}
+
 void on_activate(GtkApplication* app, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
   if (desktop->window) {  // a second launch: raise the window we already have
@@ -365,10 +384,17 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   if (auto icon = set_default_window_icon(config.icons); !icon) log_warn(icon.error());
   desktop.app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(desktop.app, "activate", G_CALLBACK(on_activate), &desktop);
+  // Only the primary instance starts up; a launch that hands over never does.
+  g_signal_connect(desktop.app, "startup", G_CALLBACK(+[](GApplication*, gpointer data) {
+                     auto* desktop = static_cast<Desktop*>(data);
+                     if (desktop->hooks.started) desktop->hooks.started();
+                   }),
+                   &desktop);
   // Emitted after the loop ends but while this thread still owns the main context; only the
   // primary instance gets it, so a launch that hands over stops and saves nothing.
-  g_signal_connect(desktop.app, "shutdown", G_CALLBACK(+[](GApplication*, gpointer data) {
+  g_signal_connect(desktop.app, "shutdown", G_CALLBACK(+[](GApplication* app, gpointer data) {
                      auto* desktop = static_cast<Desktop*>(data);
+                     release_instance_name(app);
                      if (desktop->hooks.stopping) desktop->hooks.stopping();
                    }),
                    &desktop);

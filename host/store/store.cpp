@@ -240,12 +240,19 @@ data::OutsideChange Store::take_outside_change() {
 
 std::expected<bool, std::string> Store::merge_in(const Json& theirs) {
   std::lock_guard lock(mutex_);
-  Json merged = data::merge_store_contents(file_contents(), theirs);
-  if (merged == file_contents()) return false;
+  Json before = file_contents();
+  Json merged = data::merge_store_contents(before, theirs);
+  if (merged == before) return false;
   take_file_contents(std::move(merged));
-  local_changes_ = true;
+  const bool had_changes = std::exchange(local_changes_, true);
   cancel_auto_save();
-  if (auto written = write(); !written) return std::unexpected(written.error());
+  if (auto written = write(); !written) {
+    // What cannot be saved is not kept either (a copy that would grow the store past what it
+    // can write): every later save would fail on it.
+    take_file_contents(std::move(before));
+    local_changes_ = had_changes;
+    return std::unexpected(written.error());
+  }
   emit_replaced();
   return true;
 }
@@ -365,6 +372,8 @@ std::expected<void, std::string> Store::write() {
       join_file_on_disk();
       auto text = serialize_store(file_contents());
       if (!text) return std::unexpected(text.error());
+      // A file it could not read back is never written.
+      if (text->size() > kStoreFileLimit) return std::unexpected(too_large_to_save_text(text->size()));
       if (!backed_up) {
         // A failed copy must not cost the save itself; the next day's first save tries again.
         if (auto copied = data::keep_daily_backup(path_, data::local_today()); !copied) {

@@ -16,10 +16,19 @@
 
 namespace mirevo::store {
 
-// The file's bytes, or the system error (no_such_file_or_directory when it is missing).
-[[nodiscard]] inline std::expected<std::string, std::error_code> read_store_file(const std::filesystem::path& path) {
-  return read_whole_file(path);
-}
+// The largest store file read or written, and so the largest tracker file (an import, a
+// conflict copy, a backup) taken in: a store the host reads, it can also save.
+inline constexpr std::uintmax_t kStoreFileLimit = 64 * 1024 * 1024;
+
+// The file's bytes, or why not: the system error (no_such_file_or_directory when it is
+// missing), or an error of store_file_category() for a file that is no regular file or is
+// larger than kStoreFileLimit. Such a file is never waited on (see read_outside_file).
+[[nodiscard]] std::expected<std::string, std::error_code> read_store_file(const std::filesystem::path& path);
+
+[[nodiscard]] const std::error_category& store_file_category();
+
+// The text a save that would exceed kStoreFileLimit fails with.
+[[nodiscard]] std::string too_large_to_save_text(std::size_t size);
 
 // Replaces the file as write_file_atomically does: the old file or the new one survives a
 // crash, never half of one. The error is the operating system's text for the step that failed.

@@ -6,6 +6,7 @@
 #include "data/conflict_copies.hpp"
 #include "data/store_copy.hpp"
 #include "data/tracker_file.hpp"
+#include "store/store_file.hpp"
 #include "store/store_format.hpp"
 
 namespace mirevo::store {
@@ -104,13 +105,17 @@ void StoreSync::merge_conflict_copies(const fs::path& store_path) {
       waiting = true;
       continue;
     }
-    auto text = read_whole_file(copy);
-    if (!text) continue;  // gone meanwhile, or not readable yet: the next event tries again
+    auto text = read_store_file(copy);
+    // Gone meanwhile, or not readable yet: the next event tries again. Too large or no
+    // regular file: set aside at once, it will not change into a tracker.
+    if (!text && text.error().category() != store_file_category()) continue;
     // The reason is what the dashboard shows beside the copy's name.
     std::string refused;
-    auto contents = parse_bounded_json(*text);
+    const bool never_a_tracker = !text;
+    auto contents = text ? parse_bounded_json(*text) : std::unexpected("it cannot be taken: " + text.error().message());
     if (!contents) {
-      refused = contents.error().starts_with("it nests") ? contents.error() : "it is not JSON: " + contents.error();
+      refused = never_a_tracker || contents.error().starts_with("it nests") ? contents.error()
+                                                                            : "it is not JSON: " + contents.error();
     } else if (auto checked = data::check_tracker_values(*contents); !checked) {
       refused = checked.error();
     }
@@ -121,7 +126,7 @@ void StoreSync::merge_conflict_copies(const fs::path& store_path) {
         log_warn("could not merge the conflict copy " + copy.string() + ": " + merged.error());
         continue;
       }
-    } else if (quiet < times_.copy_give_up) {
+    } else if (!never_a_tracker && quiet < times_.copy_give_up) {
       waiting = true;  // perhaps a pause in its writing: looked at again before it is given up
       continue;
     } else {

@@ -2,6 +2,7 @@
 // a simulated year of days with the date handed in.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "data/backup_rotation.hpp"
 #include "data/daily_backup.hpp"
+#include "store/store_file.hpp"
 #include "store_harness.hpp"
 #include "test_support.hpp"
 
@@ -90,7 +92,8 @@ TEST(DailyBackup, OverASimulatedYearKeepsWhatTheRotationSaysWithTheFirstSaveOfEa
       auto made = keep_daily_backup(store, day_of(day));
       ASSERT_TRUE(made) << made.error();
       EXPECT_EQ(*made, save == 0);
-      write_text(store, "{\"day\": " + std::to_string(i) + ", \"save\": " + std::to_string(save) + "}");
+      // As the store saves: a new file renamed over the old one.
+      ASSERT_TRUE(store::write_store_file(store, "{\"day\": " + std::to_string(i) + ", \"save\": " + std::to_string(save) + "}"));
     }
     copied[day] = before;
     // The rotation holds at every step, not only at the end.
@@ -141,6 +144,93 @@ TEST(DailyBackup, AFolderThatCannotBeMadeIsAnErrorAndTheStoreIsUntouched) {
   auto made = keep_daily_backup(store, Date{chr::year(2026), chr::May, chr::day(1)});
   EXPECT_FALSE(made);
   EXPECT_EQ(read_text(store), "{\"kept\": true}");
+}
+
+struct stat stat_of(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+TEST(DailyBackup, TheCopyIsALinkThatKeepsTheOldContentWhenTheStoreIsReplaced) {
+  TempDir temp;
+  const fs::path store = temp.path() / "lc-data.json";
+  ASSERT_TRUE(store::write_store_file(store, "{\"before\": true}"));
+  ASSERT_TRUE(keep_daily_backup(store, Date{chr::year(2026), chr::May, chr::day(1)}));
+  const fs::path copy = temp.path() / "backups" / "lc-data-2026-05-01.json";
+  // No second copy of the bytes: the disk space the save needs is not taken by the copy.
+  EXPECT_EQ(stat_of(copy).st_ino, stat_of(store).st_ino);
+  EXPECT_EQ(stat_of(copy).st_nlink, 2u);
+  ASSERT_TRUE(store::write_store_file(store, "{\"after\": true}"));
+  EXPECT_EQ(read_text(copy), "{\"before\": true}");
+  EXPECT_EQ(stat_of(copy).st_nlink, 1u);
+  EXPECT_FALSE(fs::exists(temp.path() / "backups" / ".lc-data-2026-05-01.json.tmp"));
+}
+
+TEST(DailyBackup, BackupsOnAnotherFilesystemGetACopy) {
+  TempDir temp;
+  const fs::path elsewhere = fs::path("/dev/shm") / temp.path().filename();
+  std::error_code made;
+  fs::create_directories(elsewhere, made);
+  if (made || stat_of(elsewhere).st_dev == stat_of(temp.path()).st_dev) {
+    GTEST_SKIP() << "no second filesystem to put backups/ on";
+  }
+  const fs::path store = temp.path() / "lc-data.json";
+  ASSERT_TRUE(store::write_store_file(store, "{\"before\": true}"));
+  fs::create_directory_symlink(elsewhere, temp.path() / "backups");
+  auto copied = keep_daily_backup(store, Date{chr::year(2026), chr::May, chr::day(1)});
+  ASSERT_TRUE(copied) << copied.error();
+  EXPECT_TRUE(*copied);
+  ASSERT_TRUE(store::write_store_file(store, "{\"after\": true}"));
+  EXPECT_EQ(read_text(elsewhere / "lc-data-2026-05-01.json"), "{\"before\": true}");
+  fs::remove_all(elsewhere);
+}
+
+TEST(KeptCopies, BeforeRestoreAndSetAsideCopiesGoByTheRotation) {
+  TempDir temp;
+  const fs::path store = temp.path() / "lc-data.json";
+  write_text(store, "{}");
+  const fs::path backups = temp.path() / "backups";
+  const fs::path merged = temp.path() / "merged-copies";
+  const chr::sys_days first = chr::sys_days(Date{chr::year(2026), chr::January, chr::day(5)});
+  std::vector<Date> days;
+  for (int i = 0; i < 120; i += 2) {
+    const Date day = day_of(first + chr::days(i));
+    days.push_back(day);
+    std::tm local{};
+    local.tm_year = static_cast<int>(day.year()) - 1900;
+    local.tm_mon = static_cast<int>(static_cast<unsigned>(day.month())) - 1;
+    local.tm_mday = static_cast<int>(static_cast<unsigned>(day.day()));
+    local.tm_hour = 9;
+    // Two restores on one day: both copies stay or go together.
+    write_text(backups / before_restore_name("lc-data", local), "{}");
+    local.tm_hour = 17;
+    write_text(backups / before_restore_name("lc-data", local), "{}");
+    // A copy set aside that day, dated by its last write (noon local time).
+    const fs::path aside = merged / ("lc-data (conflicted copy " + std::to_string(i) + ").json");
+    write_text(aside, "{}");
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    fs::last_write_time(aside, std::chrono::file_clock::from_sys(when));
+  }
+  write_text(backups / "notes.txt", "mine");
+
+  prune_kept_copies(store);
+
+  std::set<std::string> expected_backups{"notes.txt"};
+  std::set<std::string> expected_merged;
+  const auto dropped = backups_to_remove(days);
+  for (std::size_t n = 0; n < days.size(); ++n) {
+    if (std::ranges::find(dropped, days[n]) != dropped.end()) continue;
+    const std::string date = backup_name("lc-data", days[n]).substr(8, 10);
+    expected_backups.insert("lc-data-" + date + "-before-restore-090000.json");
+    expected_backups.insert("lc-data-" + date + "-before-restore-170000.json");
+    expected_merged.insert("lc-data (conflicted copy " + std::to_string(n * 2) + ").json");
+  }
+  EXPECT_EQ(files_in(backups), expected_backups);
+  EXPECT_EQ(files_in(merged), expected_merged);
+  EXPECT_LE(expected_backups.size(), 1 + 2 * (kDailyBackups + kWeeklyBackups));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <fstream>
 
 #include "data/backup_rotation.hpp"
 #include "data/daily_backup.hpp"
@@ -69,9 +72,19 @@ TEST_F(DataCommandsTest, ListsTheBackupsNewestFirstWithSizeAndTrackedQuestions) 
   EXPECT_EQ(info.value["backups"][2]["size"], fs::file_size(backups() / "lc-data-2026-03-01.json"));
 }
 
+// A progress record as the tracker writes it, with its notes.
+std::string record_json(int id, const std::string& notes) {
+  return R"({"id": )" + std::to_string(id) + R"(, "status": "reviewing", "notes": ")" + notes +
+         R"(", "solvedAt": null, "nextReviewDate": null, "interval": 1, "reviewHistory": []})";
+}
+
+std::string tracker_json(int id, const std::string& notes) {
+  return R"({"lc-progress": {")" + std::to_string(id) + R"(": )" + record_json(id, notes) + "}}";
+}
+
 TEST_F(DataCommandsTest, RestoreKeepsTheReplacedFileAndAnswersTheBackup) {
-  write_text(store(), R"({"lc-progress": {"7": {"notes": "today's"}}})");
-  write_text(backups() / "lc-data-2026-03-01.json", R"({"lc-progress": {"1": {"notes": "old"}}})");
+  write_text(store(), tracker_json(7, "today's"));
+  write_text(backups() / "lc-data-2026-03-01.json", tracker_json(1, "old"));
   auto restored = call("restore_backup", {{"name", "lc-data-2026-03-01.json"}});
   ASSERT_TRUE(restored.ok) << restored.value;
   EXPECT_EQ(restored.value["lc-progress"]["1"]["notes"], "old");
@@ -82,7 +95,7 @@ TEST_F(DataCommandsTest, RestoreKeepsTheReplacedFileAndAnswersTheBackup) {
     if (entry["date"].get<std::string>().ends_with(", before a restore")) kept = entry["name"];
   }
   ASSERT_FALSE(kept.empty()) << info.value;
-  EXPECT_EQ(read_text(backups() / kept), R"({"lc-progress": {"7": {"notes": "today's"}}})");
+  EXPECT_EQ(read_text(backups() / kept), tracker_json(7, "today's"));
   auto undone = call("restore_backup", {{"name", kept}});
   ASSERT_TRUE(undone.ok) << undone.value;
   EXPECT_EQ(undone.value["lc-progress"]["7"]["notes"], "today's");
@@ -125,6 +138,65 @@ TEST_F(DataCommandsTest, RestoreNamesOnlyListedBackups) {
     EXPECT_FALSE(answer.ok) << name;
   }
   EXPECT_FALSE(fs::exists(backups())) << "a refused restore keeps no copy either";
+}
+
+TEST_F(DataCommandsTest, RestoreChecksTheBackupFirstLikeAnImport) {
+  const std::string current = tracker_json(7, "today's");
+  write_text(store(), current);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"lc-data-2026-03-01.json", R"({"name": "some other program's settings", "version": 3})",
+       "The file is not a Mirevo tracker export."},
+      {"lc-data-2026-03-02.json", R"({"colour": "blue"})", "The file holds none of the tracker's values."},
+      {"lc-data-2026-03-03.json", R"({"lc-progress": {"1": {"notes": 5}}})", "Record \"1\""},
+      {"lc-data-2026-03-04.json", "{}", "none of the tracker's values"},
+      {"lc-data-2026-03-05.json", "[1, 2]", "cannot be read"},
+  };
+  for (const auto& c : cases) {
+    write_text(backups() / c.name, c.text);
+    auto answer = call("restore_backup", {{"name", c.name}});
+    ASSERT_FALSE(answer.ok) << c.name;
+    EXPECT_NE(answer.value.get<std::string>().find(c.reason), std::string::npos) << answer.value;
+  }
+  // Nothing was replaced, so nothing was kept aside either.
+  EXPECT_EQ(read_text(store()), current);
+  for (const auto& entry : fs::directory_iterator(backups())) {
+    EXPECT_EQ(entry.path().filename().string().find("before-restore"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(DataCommandsTest, ImportFromAFileThatNeverEndsIsRefusedAtOnce) {
+  const fs::path fifo = host_.temp() / "never-ends.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = host_.temp() / "zero.json";
+  fs::create_symlink("/dev/zero", zero);
+  const fs::path folder = host_.temp() / "a-folder.json";
+  fs::create_directories(folder);
+  const fs::path huge = host_.temp() / "huge.json";
+  {
+    std::ofstream out(huge, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(kImportLimit));  // sparse: one byte past the limit
+    out.put('}');
+  }
+  const struct {
+    fs::path path;
+    std::string error;
+  } cases[] = {
+      {fifo, "Nothing was imported: the file cannot be read: it is not a regular file."},
+      {zero, "Nothing was imported: the file cannot be read: it is not a regular file."},
+      {folder, "Nothing was imported: the file cannot be read: it is not a regular file."},
+      {huge, "Nothing was imported: the file is larger than 64 MiB, too large to be a tracker file."},
+      {host_.temp() / "missing.json", "Nothing was imported: the file cannot be read: No such file or directory."},
+  };
+  for (const auto& c : cases) {
+    picks_.open = c.path.string();
+    auto answer = call("import_file");
+    EXPECT_FALSE(answer.ok) << c.path;
+    EXPECT_EQ(answer.value, c.error) << c.path;
+  }
 }
 
 TEST_F(DataCommandsTest, ExportWritesWhereTheUserChoseAndCancelWritesNothing) {

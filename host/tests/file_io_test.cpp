@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "core/file_io.hpp"
 #include "store/store_file.hpp"
@@ -122,6 +123,84 @@ TEST(FileWriter, StaleTemporaryFilesOfItsOwnAreRemovedAndNothingElse) {
   expected.push_back(".lc-data.json.aaaaaaaaaaaaaaaa.tmp");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names_in(dir.path()), expected);
+}
+
+TEST(FileWriter, EveryFileOfAFolderOnlyTheHostWritesHasItsLeftoversSwept) {
+  testing::TempDir dir;
+  const std::vector<std::string> ours = {".data-folder.json.0123456789abcdef.tmp",
+                                         ".lc-data-2026-05-01.json.ffffffffffffffff.tmp",
+                                         "..cookies.0123456789abcdef.tmp"};
+  const std::vector<std::string> kept = {
+      "data-folder.json",
+      ".data-folder.json.0123456789ABCDEF.tmp",  // not our digits
+      "..0123456789abcdef.tmp",                  // no file name in between
+      ".0123456789abcdef.tmp",
+      ".x.0123456789abcdef.tmp.part",
+  };
+  for (const auto& name : ours) write_plain(dir.path() / name, "half");
+  for (const auto& name : kept) write_plain(dir.path() / name, "keep");
+  fs::create_directory(dir.path() / ".x.aaaaaaaaaaaaaaaa.tmp");  // a folder is never ours
+  fs::create_symlink(dir.path() / "data-folder.json", dir.path() / ".y.bbbbbbbbbbbbbbbb.tmp");
+  EXPECT_EQ(remove_stale_temp_files_in(dir.path()), ours.size());
+  auto expected = kept;
+  expected.push_back(".x.aaaaaaaaaaaaaaaa.tmp");
+  expected.push_back(".y.bbbbbbbbbbbbbbbb.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(dir.path()), expected);
+  EXPECT_EQ(remove_stale_temp_files_in(dir.path() / "missing"), 0u);
+}
+
+TEST(OutsideFile, OnlyARegularFileWithinTheLimitIsReadAndNothingWaits) {
+  testing::TempDir dir;
+  write_plain(dir.path() / "small.json", "{\"a\": 1}");
+  write_plain(dir.path() / "exact.json", std::string(100, 'x'));
+  write_plain(dir.path() / "over.json", std::string(101, 'x'));
+  fs::create_symlink(dir.path() / "small.json", dir.path() / "link.json");
+  fs::create_symlink("/dev/zero", dir.path() / "zero.json");
+  fs::create_symlink("/dev/null", dir.path() / "null.json");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo.json").c_str(), 0600), 0);
+  fs::create_directory(dir.path() / "folder.json");
+  using Kind = ReadRefusal::Kind;
+  const struct {
+    const char* name;
+    std::optional<std::string> text;
+    Kind refusal;
+    std::string why;
+  } cases[] = {
+      {"small.json", "{\"a\": 1}", Kind::system, ""},
+      {"exact.json", std::string(100, 'x'), Kind::system, ""},
+      {"link.json", "{\"a\": 1}", Kind::system, ""},
+      {"over.json", std::nullopt, Kind::too_large, "it is larger than 100 bytes"},
+      // Never ends: neither read nor waited on (a FIFO with no writer would block the open).
+      {"zero.json", std::nullopt, Kind::not_a_file, "it is not a regular file"},
+      {"null.json", std::nullopt, Kind::not_a_file, "it is not a regular file"},
+      {"fifo.json", std::nullopt, Kind::not_a_file, "it is not a regular file"},
+      {"folder.json", std::nullopt, Kind::not_a_file, "it is not a regular file"},
+      {"missing.json", std::nullopt, Kind::system, std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    auto read = read_outside_file(dir.path() / c.name, 100);
+    if (c.text) {
+      ASSERT_TRUE(read) << c.name << ": " << read.error().text();
+      EXPECT_EQ(*read, *c.text) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(read) << c.name;
+    EXPECT_EQ(read.error().kind, c.refusal) << c.name;
+    EXPECT_EQ(read.error().text(), c.why) << c.name;
+  }
+}
+
+TEST(OutsideFile, TheStoreFileReaderNamesWhyItRefused) {
+  testing::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "lc-data.json").c_str(), 0600), 0);
+  auto read = store::read_store_file(dir.path() / "lc-data.json");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().category(), store::store_file_category());
+  EXPECT_EQ(read.error().message(), "it is not a regular file");
+  auto missing = store::read_store_file(dir.path() / "none.json");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
 }
 
 int noreplace_einval(const char*, const char*) { return errno = EINVAL, -1; }

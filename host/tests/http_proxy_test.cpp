@@ -49,6 +49,11 @@ void route(const HttpRequest& request, const LoopbackHttpServer::Write& write, L
     write("ccc");
   } else if (target == "/hang") {
     server.wait_for("never");
+  } else if (target == "/stall-body") {
+    write("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nConnection: close\r\n\r\naaa");
+    server.wait_for("never");
+  } else if (target == "/to-hang") {
+    write(http_response("302 Found", {"Location: /hang"}, ""));
   } else if (target == "/cookies") {
     write(http_response("200 OK",
                         {"Set-Cookie: session=s1; Path=/", "Set-Cookie: keep=k1; Max-Age=3600; Path=/; HttpOnly"}, ""));
@@ -91,9 +96,9 @@ class HttpProxyTest : public ::testing::Test {
     runtime_.join();
   }
 
-  HttpProxy& start_proxy(const std::string& pattern = {}) {
+  HttpProxy& start_proxy(const std::string& pattern = {}, std::chrono::milliseconds time_limit = kRequestTimeLimit) {
     proxy_.reset();
-    auto created = HttpProxy::create(ctx_, {{pattern.empty() ? server_.url("/*") : pattern, ""}});
+    auto created = HttpProxy::create(ctx_, {{pattern.empty() ? server_.url("/*") : pattern, ""}}, time_limit);
     EXPECT_TRUE(created) << (created ? "" : created.error());
     proxy_ = std::move(*created);
     return *proxy_;
@@ -286,6 +291,31 @@ TEST_F(HttpProxyTest, CancellingBeforeOrDuringTheSendFailsIt) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Request canceled");
   EXPECT_EQ(error("fetch_cancel", {{"rid", hanging}}), "The resource id " + std::to_string(hanging) + " is invalid.");
+}
+
+TEST_F(HttpProxyTest, ARequestThatNeverEndsFailsAtTheTimeLimitWithItsText) {
+  start_proxy({}, std::chrono::seconds(1));
+  const std::string text = "the request took longer than 1 second, the most one request may take";
+  // No answer at all, and no answer after a redirect: the limit is the whole request's.
+  for (const char* path : {"/hang", "/to-hang"}) {
+    const auto rid = fetch({{"url", server_.url(path)}});
+    EXPECT_EQ(error("fetch_send", {{"rid", rid}}), text) << path;
+  }
+  // A body that stops half way.
+  const auto rid = fetch({{"url", server_.url("/stall-body")}});
+  const Json head = ok("fetch_send", {{"rid", rid}});
+  ASSERT_EQ(head["status"], 200);
+  std::string last;
+  for (int i = 0; i < 5; ++i) {
+    auto result = invoke("fetch_read_body", {{"rid", head["rid"]}});
+    if (!result) {
+      last = result.error().get<std::string>();
+      break;
+    }
+  }
+  EXPECT_EQ(last, text);
+  // The proxy still answers.
+  EXPECT_EQ(ok("fetch_send", {{"rid", fetch({{"url", server_.url("/hello")}})}})["status"], 200);
 }
 
 TEST_F(HttpProxyTest, CancellingABodyDropsItsRest) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "store/store.hpp"
+#include "store/store_file.hpp"
 #include "store/store_service.hpp"
 #include "store_harness.hpp"
 
@@ -448,6 +449,51 @@ TEST_F(StoreServiceTest, AFailedAutoSaveIsLoggedToldToThePagesAndTriedAgain) {
   ASSERT_EQ(status.size(), 2u);
   EXPECT_EQ(status[1]["saveError"], nullptr) << "the next change's auto-save succeeded";
   EXPECT_EQ(Json::parse(testing::read_text(host_.data_dir() / "blocker/s.json")), Json({{"a", 2}, {"b", 3}}));
+}
+
+TEST_F(StoreServiceTest, AStoreNeverGrowsPastWhatItCanReadBackAndLaterSavesStillWork) {
+  const auto rid = load();
+  ok("set", {{"rid", rid}, {"key", "lc-progress"}, {"value", Json::object()}});
+  ok("save", {{"rid", rid}});
+  const std::string before = testing::read_text(file());
+
+  // A value that would take the file past the limit: refused with its reason, the file kept.
+  ok("set", {{"rid", rid}, {"key", "huge"}, {"value", std::string(kStoreFileLimit, 'x')}});
+  auto refused = call("save", {{"rid", rid}});
+  ASSERT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.value.get<std::string>().starts_with("The data would take 65 MiB on disk, more than the 64 MiB"))
+      << refused.value;
+  EXPECT_EQ(testing::read_text(file()), before);
+  EXPECT_EQ(host_.payloads(kStatusEvent).back()["saveError"], refused.value) << "the pages are told";
+  // The page takes its change back (as the value routing does): the next save goes through.
+  ASSERT_TRUE(call("delete", {{"rid", rid}, {"key", "huge"}}).ok);
+  ok("set", {{"rid", rid}, {"key", "lc-settings"}, {"value", {{"geminiApiKey", ""}}}});
+  ok("save", {{"rid", rid}});
+  EXPECT_EQ(on_disk()["lc-settings"], Json({{"geminiApiKey", ""}}));
+
+  // A copy that would take the store past the limit is not merged, so it cannot block saves.
+  const Json theirs = {{"lc-settings", {{"huge", std::string(kStoreFileLimit, 'y')}}}};
+  auto merged = service_.merge_in(file(), theirs);
+  ASSERT_FALSE(merged);
+  EXPECT_TRUE(merged.error().starts_with("The data would take")) << merged.error();
+  ok("set", {{"rid", rid}, {"key", "lc-progress"}, {"value", {{"1", {{"id", 1}}}}}});
+  ok("save", {{"rid", rid}});
+  EXPECT_EQ(on_disk()["lc-progress"], Json({{"1", {{"id", 1}}}}));
+  EXPECT_FALSE(on_disk()["lc-settings"].contains("huge"));
+}
+
+TEST_F(StoreServiceTest, AStoreFileThatNeverEndsIsNotWaitedOn) {
+  std::filesystem::create_directories(file().parent_path());
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  const auto rid = load();  // would block for ever on the open if it waited for a writer
+  // Kept aside like any unreadable file, and the pages are told why.
+  auto status = host_.payloads(kStatusEvent);
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back()["unreadable"]["cause"], "it is not a regular file");
+  ok("set", {{"rid", rid}, {"key", "a"}, {"value", 1}});
+  ok("save", {{"rid", rid}});
+  EXPECT_TRUE(std::filesystem::is_regular_file(file()));
+  EXPECT_EQ(on_disk(), Json({{"a", 1}}));
 }
 
 TEST_F(StoreServiceTest, APathTooLongForTheFilesystemIsRefusedAtLoad) {

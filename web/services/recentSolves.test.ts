@@ -1,6 +1,6 @@
 // Reading the service's answer: the solves, or which failure it stands for.
 import { describe, expect, it } from 'vitest';
-import { parseRecentSolves, SolveCheckError } from './recentSolves';
+import { parseRecentSolves, RECENT_SOLVES_LIMIT, SolveCheckError } from './recentSolves';
 
 const kindOf = (status: number, body: unknown) => {
   try {
@@ -26,6 +26,13 @@ describe('the recent accepted submissions answer', () => {
       { submissionId: '1502', title: 'Pow(x, n)', slug: 'powx-n', solvedAt: 1741500000000 },
     ]);
     expect(parseRecentSolves(200, { data: { recentAcSubmissionList: [] } })).toEqual([]);
+  });
+
+  it('takes no more solves than the query asked for, the first ones as sent', () => {
+    const list = Array.from({ length: 5000 }, (_, i) => ({ id: String(i), title: `T${i}`, titleSlug: `t-${i}`, timestamp: String(1741600000 - i) }));
+    const solves = parseRecentSolves(200, { data: { recentAcSubmissionList: list } });
+    expect(solves).toHaveLength(RECENT_SOLVES_LIMIT);
+    expect(solves.map((s) => s.submissionId)).toEqual(list.slice(0, RECENT_SOLVES_LIMIT).map((e) => e.id));
   });
 
   it.each([

@@ -54,13 +54,14 @@ function solveOf(entry: unknown): RecentSolve {
   return { submissionId: String(id), title, slug: titleSlug, solvedAt: seconds * 1000 };
 }
 
-/** The solves in an answer, or the failure it stands for. */
-export function parseRecentSolves(status: number, body: unknown): RecentSolve[] {
+/** The solves in an answer (no more than were asked for), or the failure it stands for. */
+export function parseRecentSolves(status: number, body: unknown, limit = RECENT_SOLVES_LIMIT): RecentSolve[] {
   if (status === 429) throw new SolveCheckError('rate-limit', 'LeetCode is limiting requests; Mirevo will try again later.');
   if (status < 200 || status > 299) throw new SolveCheckError('network', `LeetCode answered with status ${status}.`);
   if (!isObject(body)) throw new SolveCheckError('shape', SHAPE_TEXT);
   const list = isObject(body.data) ? body.data.recentAcSubmissionList : undefined;
-  if (Array.isArray(list)) return list.map(solveOf);
+  // A service that answers with more than the query asked for gets no more room for them.
+  if (Array.isArray(list)) return list.slice(0, limit).map(solveOf);
   const errors = Array.isArray(body.errors) ? body.errors : [];
   const messages = errors.map((e) => (isObject(e) && typeof e.message === 'string' ? e.message : ''));
   if (messages.some((m) => /does not exist/i.test(m))) {

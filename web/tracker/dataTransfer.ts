@@ -7,7 +7,7 @@ import { runQueued } from './operationQueue';
 import { parseTrackerFile, trackerFileText, type TrackerValues } from './trackerFile';
 import { CUSTOM_QUESTIONS_KEY, DELETED_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
 import { marksAfterChange } from './deletionMarks';
-import { readTrackerValue, writeTrackerValue } from './valueRouting';
+import { readTrackerValue, writeTrackerValues } from './valueRouting';
 import { nowTimestamp } from './scheduling';
 
 async function readAll(): Promise<Required<TrackerValues>> {
@@ -50,11 +50,12 @@ export function planImport(text: string): Promise<{ ok: true; plan: ImportPlan }
 export function applyImport(plan: ImportPlan): Promise<MergeSummary> {
   return runQueued(async () => {
     const { values, summary } = mergeTracker(await readAll(), plan.theirs);
-    await writeTrackerValue(CUSTOM_QUESTIONS_KEY, values[CUSTOM_QUESTIONS_KEY]);
-    await writeTrackerValue(SETTINGS_KEY, values[SETTINGS_KEY]);
-    // Progress last: the reviews are what the import is for, and a failure before this
-    // point leaves them untouched.
-    await writeTrackerValue(PROGRESS_KEY, values[PROGRESS_KEY]);
+    // All three or none: an import that stops half way would leave questions without their progress.
+    await writeTrackerValues([
+      [CUSTOM_QUESTIONS_KEY, values[CUSTOM_QUESTIONS_KEY]],
+      [SETTINGS_KEY, values[SETTINGS_KEY]],
+      [PROGRESS_KEY, values[PROGRESS_KEY]],
+    ]);
     return summary;
   });
 }
@@ -64,12 +65,9 @@ export function restoreTrackerValues(backup: Record<string, unknown>): Promise<v
   return runQueued(async () => {
     const fallbacks: Record<string, unknown> = { [CUSTOM_QUESTIONS_KEY]: [], [SETTINGS_KEY]: {}, [PROGRESS_KEY]: {} };
     const restored = Object.fromEntries(Object.entries(fallbacks).map(([key, fallback]) => [key, backup[key] ?? fallback]));
-    // What the restore removes is marked first, so another machine's copy merged in meanwhile
-    // or later does not bring it back.
+    // What the restore removes is marked, so another machine's copy merged in meanwhile or
+    // later does not bring it back; marks and values land as one change.
     const marks = marksAfterChange(await readTrackerValue<unknown>(DELETED_KEY, {}), await readAll(), restored, nowTimestamp());
-    await writeTrackerValue(DELETED_KEY, marks);
-    for (const [key, value] of Object.entries(restored)) {
-      await writeTrackerValue(key, value);
-    }
+    await writeTrackerValues([[DELETED_KEY, marks], ...Object.entries(restored)]);
   });
 }

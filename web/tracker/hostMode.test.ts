@@ -91,6 +91,42 @@ describe('a failed save', () => {
   });
 });
 
+describe('an import or a restore lands whole or not at all', () => {
+  const QUESTION = { id: 3000, title: 'T', slug: 't', difficulty: 'Easy', topics: [], category: 'General' };
+  const FILE = JSON.stringify({
+    'lc-progress': { 3000: { ...RECORD, id: 3000 } },
+    'lc-custom-questions': [QUESTION],
+    'lc-settings': { leetcodeUsername: 'someone' },
+  });
+
+  it.each([
+    ['the progress is refused', () => host.failingSets.set('lc-progress', 'the arguments are larger than 64 MiB')],
+    ['the save fails', () => host.failing.set('plugin:store|save', 'No space left on device (os error 28)')],
+  ])('an import where %s changes nothing, in memory or in the file', async (_name, fault) => {
+    host.seed('lc-progress', { 1: RECORD });
+    host.seed('lc-settings', { geminiApiKey: '', leetcodeUsername: 'me' });
+    const planned = await tracker.planImport(FILE);
+    if (!planned.ok) throw new Error(planned.error);
+    fault();
+    await expect(tracker.applyImport(planned.plan)).rejects.toBeTruthy();
+    expect(host.fileValue('lc-custom-questions')).toBeUndefined();
+    expect(host.fileValue('lc-settings')).toEqual({ geminiApiKey: '', leetcodeUsername: 'me' });
+    expect(host.fileValue('lc-progress')).toEqual({ 1: RECORD });
+    expect(host.memory.has('lc-custom-questions')).toBe(false);
+    expect(host.memory.get('lc-settings')).toEqual({ geminiApiKey: '', leetcodeUsername: 'me' });
+    expect(host.memory.get('lc-progress')).toEqual({ 1: RECORD });
+  });
+
+  it('a restore whose progress is refused keeps the tracker as it was', async () => {
+    host.seed('lc-progress', { 1: RECORD });
+    host.seed('lc-custom-questions', [QUESTION]);
+    host.failingSets.set('lc-progress', 'the arguments are larger than 64 MiB');
+    await expect(tracker.restoreTrackerValues({ 'lc-progress': {}, 'lc-custom-questions': [] })).rejects.toBeTruthy();
+    expect(host.memory.get('lc-custom-questions')).toEqual([QUESTION]);
+    expect(host.memory.get('lc-progress')).toEqual({ 1: RECORD });
+  });
+});
+
 describe('one queue per document', () => {
   it('a notes save started during a review both survive', async () => {
     host.seed('lc-progress', { 1: RECORD });

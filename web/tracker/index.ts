@@ -24,21 +24,25 @@ export {
   type ReviewChoices,
   type SchedulerKind,
 } from './reviewChoices';
-export { readTrackerValue, writeTrackerValue } from './valueRouting';
+export { readTrackerValue, writeTrackerValue, writeTrackerValues } from './valueRouting';
 export { StoreHandle, type StoreChangePayload, type StoreLoadOptions, type StoreReloadOptions } from './StoreHandle';
 export { getStoreHandle, STORE_PATH } from './sharedStoreHandle';
 export { CATALOGUE, CATEGORIES, slugFromTitle } from './catalogue';
 export { getCustomQuestions, addCustomQuestion, trackedQuestions, getTrackedQuestions } from './customQuestions';
 export { runQueued } from './operationQueue';
+export { flushPendingWrites, holdPendingWrites } from './pendingWrites';
 export {
   applyCheck,
   applyFailure,
+  droppedText,
   emptyInbox,
+  INBOX_LIMIT,
   inboxOf,
   nextCheckAt,
   questionForSlug,
   recordedOnDay,
   timeAgo,
+  withoutDroppedNote,
   withoutItem,
   type InboxItem,
   type InboxState,

@@ -6,12 +6,15 @@ import type { Question } from './questionTypes';
 import {
   applyCheck,
   applyFailure,
+  droppedText,
   emptyInbox,
+  INBOX_LIMIT,
   inboxOf,
   MAX_BACKOFF_MS,
   nextCheckAt,
   questionForSlug,
   timeAgo,
+  withoutDroppedNote,
   withoutItem,
 } from './solveInbox';
 
@@ -110,6 +113,37 @@ describe('the stored state', () => {
     expect(inboxOf('nonsense')).toEqual(emptyInbox());
     const state = inboxOf({ username: 'ada', items: [{ submissionId: '1', slug: 'two-sum', title: 'Two Sum', solvedAt: NOW }, { slug: 3 }], seen: ['1', 2], failures: -1, lastCheckAt: 'x' });
     expect(state).toEqual({ ...emptyInbox('ada'), items: [{ submissionId: '1', slug: 'two-sum', title: 'Two Sum', solvedAt: NOW }], seen: ['1'] });
+  });
+});
+
+describe('a bounded inbox', () => {
+  const many = (count: number, from = 0) =>
+    Array.from({ length: count }, (_, i) => solve(String(from + i), `unknown-${from + i}`, NOW - (from + i) * MIN));
+
+  it.each([
+    ['an answer far larger than asked for', 0, 5000, 5000 - INBOX_LIMIT],
+    ['an answer that just fits', 0, INBOX_LIMIT, 0],
+    ['new solves on top of a full inbox', INBOX_LIMIT, 20, 20],
+  ])('%s keeps the newest and counts the rest', (_name, waiting, arriving, dropped) => {
+    const before = waiting === 0 ? emptyInbox('ada') : applyCheck(emptyInbox('ada'), many(waiting, 100), questions, {}, NOW - HOUR);
+    const state = applyCheck(before, many(arriving), questions, {}, NOW);
+    expect(state.items).toHaveLength(Math.min(waiting + arriving, INBOX_LIMIT));
+    expect(state.items.every((item, i) => i === 0 || state.items[i - 1].solvedAt >= item.solvedAt)).toBe(true);
+    // The newest one always stays.
+    expect(state.items[0].submissionId).toBe('0');
+    expect(state.dropped).toBe(dropped);
+  });
+
+  it('a large inbox stored by an earlier build reads back bounded, with the word kept until dismissed', () => {
+    const stored = { username: 'ada', items: many(3000), seen: many(3000).map((s) => s.submissionId), dropped: 2 };
+    const state = inboxOf(stored);
+    expect(state.items).toHaveLength(INBOX_LIMIT);
+    expect(state.items[0].submissionId).toBe('0');
+    expect(state.seen.length).toBeLessThanOrEqual(500);
+    expect(state.dropped).toBe(2 + 3000 - INBOX_LIMIT);
+    expect(droppedText(state.dropped)).toMatch(/^2952 older solves were left out/);
+    expect(droppedText(1)).toMatch(/^1 older solve was left out/);
+    expect(withoutDroppedNote(state).dropped).toBe(0);
   });
 });
 

@@ -23,6 +23,8 @@ export interface InboxState {
   /** Failed checks in a row. */
   failures: number;
   lastError: string | null;
+  /** Solves left out since the user last dismissed the word about it: the inbox keeps the newest only. */
+  dropped: number;
 }
 
 const MINUTE = 60_000;
@@ -33,9 +35,29 @@ export const MAX_BACKOFF_MS = 6 * 60 * MINUTE;
 const LATE_LISTING_MS = 60 * MINUTE;
 // Enough to cover every answer (20 entries) many times over.
 const SEEN_LIMIT = 500;
+/** The most solves the inbox holds; older ones give way, so the dashboard stays quick to draw. */
+export const INBOX_LIMIT = 50;
 
 export function emptyInbox(username = ''): InboxState {
-  return { username, items: [], seen: [], lastCheckAt: null, lastAttemptAt: null, failures: 0, lastError: null };
+  return { username, items: [], seen: [], lastCheckAt: null, lastAttemptAt: null, failures: 0, lastError: null, dropped: 0 };
+}
+
+/** The newest INBOX_LIMIT items, newest first, and how many gave way. */
+function bounded(items: InboxItem[]): { items: InboxItem[]; dropped: number } {
+  const newestFirst = items.sort((a, b) => b.solvedAt - a.solvedAt);
+  return { items: newestFirst.slice(0, INBOX_LIMIT), dropped: Math.max(0, newestFirst.length - INBOX_LIMIT) };
+}
+
+/** The word the dashboard shows while solves were left out. */
+export function droppedText(dropped: number): string {
+  return dropped === 1
+    ? `1 older solve was left out to keep the inbox short; rate it on its question page if you want it recorded.`
+    : `${dropped} older solves were left out to keep the inbox short; rate them on their question pages if you want them recorded.`;
+}
+
+/** The word about left-out solves read: it goes until more are left out. */
+export function withoutDroppedNote(state: InboxState): InboxState {
+  return { ...state, dropped: 0 };
 }
 
 /** A stored value read back, with anything malformed replaced by the empty state. */
@@ -54,14 +76,18 @@ export function inboxOf(value: unknown): InboxState {
           typeof i.solvedAt === 'number',
       )
     : [];
+  // An inbox stored before it was bounded may hold thousands.
+  const kept = bounded(items);
+  const count = (n: unknown) => (typeof n === 'number' && Number.isFinite(n) && n > 0 ? Math.floor(n) : 0);
   return {
     username: typeof v.username === 'string' ? v.username : '',
-    items,
-    seen: Array.isArray(v.seen) ? v.seen.filter((s): s is string => typeof s === 'string') : [],
+    items: kept.items,
+    seen: Array.isArray(v.seen) ? v.seen.filter((s): s is string => typeof s === 'string').slice(-SEEN_LIMIT) : [],
     lastCheckAt: time(v.lastCheckAt),
     lastAttemptAt: time(v.lastAttemptAt),
-    failures: typeof v.failures === 'number' && v.failures > 0 ? Math.floor(v.failures) : 0,
+    failures: count(v.failures),
     lastError: typeof v.lastError === 'string' ? v.lastError : null,
+    dropped: count(v.dropped) + kept.dropped,
   };
 }
 
@@ -111,9 +137,11 @@ export function applyCheck(
     if (waiting >= 0) items.splice(waiting, 1);
     items.push({ submissionId: solve.submissionId, slug: solve.slug, title: solve.title, solvedAt: solve.solvedAt });
   }
+  const kept = bounded(items);
   return {
     ...state,
-    items: items.sort((a, b) => b.solvedAt - a.solvedAt),
+    items: kept.items,
+    dropped: state.dropped + kept.dropped,
     seen: [...seen].slice(-SEEN_LIMIT),
     lastCheckAt: now,
     lastAttemptAt: now,

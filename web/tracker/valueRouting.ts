@@ -33,70 +33,59 @@ export async function readTrackerValue<T>(key: string, fallback: T): Promise<T> 
 }
 
 // Resolves once the value is in the store file (host) or in local storage (browser).
-export async function writeTrackerValue(key: string, value: unknown): Promise<void> {
-  if (!hostPresent()) {
-    localStorage.setItem(key, JSON.stringify(value));
-    return;
-  }
-  const handle = await getStoreHandle();
-  const before = await handle.get(key);
-  await handle.set(key, value);
-  try {
-    await handle.save();
-  } catch (failure) {
-    // A failed save must not leave the change in memory: the next save of any value would
-    // then write a change whose operation was reported as failed.
+export function writeTrackerValue(key: string, value: unknown): Promise<void> {
+  return writeTrackerValues([[key, value]]);
+}
+
+function restoreLocal(before: readonly (readonly [string, string | null])[]): void {
+  for (const [key, text] of before) {
     try {
-      if (before === undefined) await handle.delete(key);
-      else await handle.set(key, before);
+      if (text === null) localStorage.removeItem(key);
+      else localStorage.setItem(key, text);
     } catch {
-      // The save's failure is what the caller needs to see.
+      // The write's own failure is what the caller needs to see.
     }
-    throw failure;
   }
 }
 
 /**
- * Several values as one change: in the host every key is set (or deleted, for undefined) and
- * the file is written once, so it never holds some of them without the others; a failure puts
- * every key back as it was.
+ * Writes several values as one change (undefined deletes a key): resolves once all of them are
+ * in the store file (host) or in local storage (browser); when any of them fails, every one is
+ * put back as it was, so an import or a restore lands whole or not at all.
  */
-export async function writeTrackerValues(values: ReadonlyArray<readonly [key: string, value: unknown]>): Promise<void> {
+export async function writeTrackerValues(entries: readonly (readonly [string, unknown])[]): Promise<void> {
   if (!hostPresent()) {
-    const before = values.map(([key]) => [key, localStorage.getItem(key)] as const);
+    const before = entries.map(([key]) => [key, localStorage.getItem(key)] as const);
     try {
-      for (const [key, value] of values) {
+      for (const [key, value] of entries) {
         if (value === undefined) localStorage.removeItem(key);
         else localStorage.setItem(key, JSON.stringify(value));
       }
     } catch (failure) {
-      for (const [key, text] of before) {
-        try {
-          if (text === null) localStorage.removeItem(key);
-          else localStorage.setItem(key, text);
-        } catch {
-          // The write's own failure is what the caller needs to see.
-        }
-      }
+      restoreLocal(before);
       throw failure;
     }
     return;
   }
   const handle = await getStoreHandle();
-  const before: (readonly [string, unknown])[] = [];
-  for (const [key] of values) before.push([key, await handle.get(key)]);
+  const before: [string, unknown][] = [];
+  for (const [key] of entries) before.push([key, await handle.get(key)]);
   try {
-    for (const [key, value] of values) {
+    for (const [key, value] of entries) {
       if (value === undefined) await handle.delete(key);
       else await handle.set(key, value);
     }
     await handle.save();
   } catch (failure) {
+    // A failed write must not stay in memory: the next save of any value would then write a
+    // change whose operation was reported as failed. An auto-save may have written part of
+    // it meanwhile, so what was there goes back to the file too.
     try {
       for (const [key, value] of before) {
         if (value === undefined) await handle.delete(key);
         else await handle.set(key, value);
       }
+      if (entries.length > 1) await handle.save();
     } catch {
       // The write's own failure is what the caller needs to see.
     }

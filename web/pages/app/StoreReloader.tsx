@@ -1,6 +1,7 @@
 // Listens for the host's "store://replaced" and reloads the page when it comes (see
 // storeReplaced.ts). Draws nothing.
 import { useRef } from 'preact/hooks';
+import { flushPendingWrites } from '../../tracker';
 import { reloadWhenIdle, STORE_REPLACED_EVENT } from './storeReplaced';
 import { useHostEvent } from './useHostEvent';
 
@@ -10,7 +11,8 @@ export function StoreReloader() {
     STORE_REPLACED_EVENT,
     () => {
       cancelWait.current?.();
-      cancelWait.current = reloadWhenIdle(document, () => location.reload());
+      // Text typed in the last moment is written before the document goes.
+      cancelWait.current = reloadWhenIdle(document, () => void flushPendingWrites().finally(() => location.reload()));
     },
     () => cancelWait.current?.(),
   );

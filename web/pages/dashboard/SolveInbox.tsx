@@ -7,6 +7,7 @@ import { searchProblems } from '../../services/search';
 import { onInboxChange, readInbox, updateInbox } from '../../services/solveChecker';
 import {
   addCustomQuestion,
+  droppedText,
   getAllProgress,
   getTrackedQuestions,
   markSolved,
@@ -14,6 +15,7 @@ import {
   recordReview,
   timeAgo,
   trackedQuestions,
+  withoutDroppedNote,
   withoutItem,
   type InboxItem,
   type InboxState,
@@ -112,6 +114,14 @@ export function SolveInbox({ onRecorded }: { onRecorded: () => void }) {
       <h2 id="dashboard-inbox" class="dashboard-section-heading">
         Solved on LeetCode
       </h2>
+      {inbox.dropped > 0 && (
+        <p class="solve-inbox-dropped" role="status">
+          {droppedText(inbox.dropped)}{' '}
+          <button type="button" class="solve-inbox-dropped-ok" onClick={() => void updateInbox(withoutDroppedNote).catch(() => undefined)}>
+            OK
+          </button>
+        </p>
+      )}
       <ul class="solve-inbox-items">
         {inbox.items.map((item) => {
           const question = questionForSlug(item.slug, questions);

@@ -20,7 +20,7 @@ import { QuestionHeader, type HeaderDetails } from './QuestionHeader';
 import { RecapPanel } from './RecapPanel';
 import { hasStarted } from './recapStatus';
 import { ScheduleDialog } from './ScheduleDialog';
-import { dialogPlan, type DialogPlan } from './scheduleDialog';
+import { dialogPlan, reviewNotSavedText, type DialogPlan } from './scheduleDialog';
 
 export function QuestionView({ question }: { question: Question }) {
   const [progress, setProgress] = useState<ProgressRecord | null>(null);
@@ -28,6 +28,7 @@ export function QuestionView({ question }: { question: Question }) {
   const [notesReadFailed, setNotesReadFailed] = useState(false);
   const [aiKey, setAiKey] = useState('');
   const [dialog, setDialog] = useState<{ firstSolve: boolean; plan: DialogPlan } | null>(null);
+  const [scheduleFailure, setScheduleFailure] = useState<string | null>(null);
   const [choices, setChoices] = useState<ReviewChoices | null>(null);
   const [recordRead, setRecordRead] = useState(false);
   const alive = useRef(true);
@@ -97,8 +98,10 @@ export function QuestionView({ question }: { question: Question }) {
       if (!alive.current) return;
       setProgress(record);
       setDialog(null);
-    } catch {
-      // The dialog stays open and the page keeps what it showed.
+      setScheduleFailure(null);
+    } catch (error) {
+      // The dialog stays open and the page keeps what it showed: nothing was recorded.
+      if (alive.current) setScheduleFailure(reviewNotSavedText(error));
     } finally {
       scheduling.current = false;
     }
@@ -118,7 +121,11 @@ export function QuestionView({ question }: { question: Question }) {
           title={question.title}
           firstSolve={dialog.firstSolve}
           plan={dialog.plan}
-          onSkip={() => setDialog(null)}
+          failure={scheduleFailure}
+          onSkip={() => {
+            setDialog(null);
+            setScheduleFailure(null);
+          }}
           onSchedule={(rating, interval) => schedule(dialog.firstSolve, dialog.plan, rating, interval)}
         />
       )}

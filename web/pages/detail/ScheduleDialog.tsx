@@ -24,9 +24,11 @@ export interface ScheduleDialogProps {
   plan?: DialogPlan;
   onSkip: () => void;
   onSchedule: (rating: Rating, interval: number) => void | Promise<void>;
+  /** Why the last Schedule was not saved; the dialog stays open with it. */
+  failure?: string | null;
 }
 
-export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, onSchedule }: ScheduleDialogProps) {
+export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, onSchedule, failure = null }: ScheduleDialogProps) {
   const [state, setState] = useState(() => freshDialog(plan));
   // The adaptive scheduler's intervals differ per question and moment, so each button shows
   // its own; the ladder's are the fixed first choices it has always had.
@@ -131,6 +133,11 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
             }}
           />
         </div>
+        {failure && (
+          <p class="detail-dialog-failure" role="alert">
+            {failure}
+          </p>
+        )}
         <div class="detail-dialog-actions">
           <button type="button" class="detail-skip" onClick={onSkip}>
             Skip

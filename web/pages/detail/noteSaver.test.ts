@@ -85,3 +85,37 @@ describe('scheduleNoteSave', () => {
     await vi.waitFor(() => expect(storedNotes(1)).toBe('one two'));
   });
 });
+
+describe('flushPendingWrites before a reload', () => {
+  it('writes text typed a moment ago at once, and the timer then writes nothing more', async () => {
+    const { flushPendingWrites } = await import('../../tracker');
+    const onSaved = vi.fn();
+    saver.scheduleNoteSave(1, 'typed just now', onSaved);
+    saver.scheduleNoteSave(2, 'and here', onSaved);
+    await vi.advanceTimersByTimeAsync(100);
+    // The stand-in bridge answers on a timer; 50 ms stays well before the saves' own 800.
+    const flushed = flushPendingWrites();
+    await vi.advanceTimersByTimeAsync(50);
+    await flushed;
+    expect([storedNotes(1), storedNotes(2)]).toEqual(['typed just now', 'and here']);
+    expect(onSaved).toHaveBeenCalledTimes(2);
+    expect(saver.pendingNoteText(1)).toBeUndefined();
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(saves()).toBe(2);
+  });
+
+  it('waits for a save already running, and tries a failed one again', async () => {
+    const { flushPendingWrites } = await import('../../tracker');
+    host.failing.set('plugin:store|save', 'No space left on device (os error 28)');
+    saver.scheduleNoteSave(1, 'first try fails', () => undefined);
+    await vi.advanceTimersByTimeAsync(800);
+    await vi.waitFor(() => expect(saves()).toBe(1));
+    await vi.advanceTimersByTimeAsync(10);
+    host.failing.clear();
+    const flushed = flushPendingWrites();
+    await vi.advanceTimersByTimeAsync(50);
+    await flushed;
+    expect(storedNotes(1)).toBe('first try fails');
+    expect(saver.pendingNoteText(1)).toBeUndefined();
+  });
+});

@@ -1,7 +1,7 @@
 // Pending note saves. They live at module level, not in the page, so a save scheduled just
 // before the user leaves the page still runs; one pending save per question, so typing notes
-// for another question never cancels it.
-import { updateNotes } from '../../tracker';
+// for another question never cancels it. A reload of the document writes them first.
+import { holdPendingWrites, updateNotes } from '../../tracker';
 
 export const NOTE_SAVE_DELAY_MS = 800;
 
@@ -9,9 +9,28 @@ interface PendingSave {
   /** Set until the save starts. */
   timer: ReturnType<typeof setTimeout> | undefined;
   text: string;
+  onSaved: () => void;
+  /** The save once started. */
+  running: Promise<void> | undefined;
 }
 
 const pending = new Map<number, PendingSave>();
+
+function start(questionId: number, save: PendingSave): Promise<void> {
+  if (save.timer !== undefined) clearTimeout(save.timer);
+  save.timer = undefined;
+  save.running ??= updateNotes(questionId, save.text).then(
+    () => {
+      if (pending.get(questionId) === save) pending.delete(questionId);
+      save.onSaved();
+    },
+    () => {
+      // Still pending: a later flush tries again.
+      save.running = undefined;
+    },
+  );
+  return save.running;
+}
 
 /**
  * Replaces the question's pending save with one of `text` in 800 ms. `onSaved` runs once the
@@ -21,17 +40,8 @@ const pending = new Map<number, PendingSave>();
 export function scheduleNoteSave(questionId: number, text: string, onSaved: () => void): void {
   const before = pending.get(questionId);
   if (before?.timer !== undefined) clearTimeout(before.timer);
-  const save: PendingSave = { timer: undefined, text };
-  save.timer = setTimeout(() => {
-    save.timer = undefined;
-    updateNotes(questionId, text).then(
-      () => {
-        if (pending.get(questionId) === save) pending.delete(questionId);
-        onSaved();
-      },
-      () => undefined,
-    );
-  }, NOTE_SAVE_DELAY_MS);
+  const save: PendingSave = { timer: undefined, text, onSaved, running: undefined };
+  save.timer = setTimeout(() => void start(questionId, save), NOTE_SAVE_DELAY_MS);
   pending.set(questionId, save);
 }
 
@@ -39,3 +49,10 @@ export function scheduleNoteSave(questionId: number, text: string, onSaved: () =
 export function pendingNoteText(questionId: number): string | undefined {
   return pending.get(questionId)?.text;
 }
+
+/** Starts every waiting save now; resolves once all have settled. */
+export async function flushNoteSaves(): Promise<void> {
+  await Promise.all([...pending].map(([questionId, save]) => start(questionId, save)));
+}
+
+holdPendingWrites(flushNoteSaves);

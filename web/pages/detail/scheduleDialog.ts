@@ -75,3 +75,9 @@ export function effectiveInterval(state: DialogState): number {
 export function presetSelected(state: DialogState, days: number): boolean {
   return state.customDays === '' && state.chosenInterval === days;
 }
+
+/** What the dialog says when Schedule did not reach the store: the review was not recorded. */
+export function reviewNotSavedText(error: unknown): string {
+  const reason = typeof error === 'string' ? error : error instanceof Error ? error.message : '';
+  return reason === '' ? 'The review was not saved. Try again.' : `The review was not saved: ${reason}`;
+}

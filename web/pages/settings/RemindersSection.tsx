@@ -40,11 +40,13 @@ export function RemindersSection() {
     setProblem(null);
     try {
       if (members.startAtLogin !== undefined) await invoke<null>('set_start_at_login', { enabled: members.startAtLogin });
-      await updateSettingsRecord(members);
+      // The host hears first: a window closed right after the click already stays in the background.
       if (members.backgroundReminders !== undefined) await applyReminderSettings(next);
+      await updateSettingsRecord(members);
       remindersChanged();
     } catch (error) {
-      // What is stored stays as it was; the controls show it again.
+      // What is stored stays as it was; the controls and the host follow it again.
+      if (members.backgroundReminders !== undefined) void applyReminderSettings(settings).catch(() => undefined);
       setSettings(settings);
       setProblem(error instanceof Error ? error.message : String(error));
     }

@@ -23,6 +23,8 @@ export class FakeHostBridge {
   readonly commands = new Map<string, (args: Record<string, unknown>) => unknown>();
   /** Commands that fail with the given error text until removed. */
   readonly failing = new Map<string, string>();
+  /** Keys whose set fails with the given error text (a value too large for one call). */
+  readonly failingSets = new Map<string, string>();
   private readonly gates = new Map<string, Promise<void>>();
   private readonly callbacks = new Map<number, Callback>();
   private readonly listeners = new Map<number, { event: string; handler: number }>();
@@ -119,6 +121,7 @@ export class FakeHostBridge {
         return [this.memory.get(key) ?? null, this.memory.has(key)];
       case 'plugin:store|set':
         this.checkRid(args);
+        if (this.failingSets.has(key)) throw this.failingSets.get(key);
         this.memory.set(key, args.value);
         this.emit('store://change', { path: '/data/lc-data.json', resourceId: STORE_RID, key, value: args.value, exists: true });
         return null;
