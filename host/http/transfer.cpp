@@ -34,6 +34,7 @@ Transfer::Transfer(const HttpRequest& request, UrlScope scope, std::shared_ptr<C
       connect_timeout_ms_(request.connect_timeout_ms),
       redirect_limit_(request.max_redirections.value_or(kDefaultRedirectLimit)),
       proxy_(request.proxy),
+      site_headers_(request.site_headers),
       scope_(std::move(scope)),
       jar_(std::move(jar)),
       loop_(loop),
@@ -109,7 +110,16 @@ void Transfer::start_hop() {
   auto append = [&list](const std::string& line) {
     if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
   };
-  for (const auto& [name, value] : headers_) append(value.empty() ? name + ";" : name + ": " + value);
+  // Chosen afresh for each hop: what the host adds for an allow-list entry goes only where
+  // that entry matches.
+  for (const auto& [name, value] : hop_headers(headers_, site_headers_, url_.components)) {
+    if (name == "cookie") {
+      // Joined with the jar's cookies into the one Cookie header libcurl writes.
+      curl_easy_setopt(easy, CURLOPT_COOKIE, value.c_str());
+      continue;
+    }
+    append(value.empty() ? name + ";" : name + ": " + value);
+  }
   // libcurl would otherwise add these of its own accord.
   append("Expect:");
   if (body_ && !has_header(headers_, "content-type")) append("Content-Type:");

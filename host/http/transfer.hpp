@@ -76,6 +76,7 @@ class Transfer final : public LoopTransfer, public std::enable_shared_from_this<
   std::optional<std::uint64_t> connect_timeout_ms_;
   std::uint32_t redirect_limit_;
   ProxyConfig proxy_;
+  std::vector<SiteHeaders> site_headers_;
   int redirects_ = 0;
 
   UrlScope scope_;
