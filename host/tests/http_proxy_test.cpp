@@ -108,7 +108,7 @@ class HttpProxyTest : public ::testing::Test {
 
   HttpProxy& start_proxy(const std::string& pattern = {}) {
     proxy_.reset();
-    auto created = HttpProxy::create(ctx_, {{pattern.empty() ? server_.url("/*") : pattern, ""}});
+    auto created = HttpProxy::create(ctx_, {{pattern.empty() ? server_.url("/*") : pattern, "", {}}});
     EXPECT_TRUE(created) << (created ? "" : created.error());
     proxy_ = std::move(*created);
     return *proxy_;
@@ -350,7 +350,7 @@ TEST_F(HttpProxyTest, RedirectsAreFollowedOnlyWithinTheScope) {
 TEST_F(HttpProxyTest, RedirectsKeepOrChangeTheMethodAndDropAuthorizationAcrossOrigins) {
   proxy_.reset();
   const std::string port = std::to_string(server_.port());
-  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), ""}, {"http://localhost:" + port + "/*", ""}});
+  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), "", {}}, {"http://localhost:" + port + "/*", "", {}}});
   ASSERT_TRUE(created) << created.error();
   proxy_ = std::move(*created);
   struct Case {
@@ -495,7 +495,7 @@ TEST_F(HttpProxyTest, ACacheFolderThatCannotBeCreatedStopsTheStart) {
   fs::create_directories(root_.path());
   std::ofstream(root_.path() / "file") << "x";
   ctx_.cache_dir = (root_.path() / "file" / "cache").string();
-  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), ""}});
+  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), "", {}}});
   ASSERT_FALSE(created);
   EXPECT_NE(created.error().find("http"), std::string::npos) << created.error();
   EXPECT_NE(created.error().find("Not a directory"), std::string::npos) << created.error();

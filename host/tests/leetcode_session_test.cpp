@@ -110,7 +110,9 @@ TEST(LeetcodeSession, UserStatusAnswersAreReadStrictly) {
     }
     ASSERT_TRUE(read) << c.body << ": " << read.error();
     EXPECT_EQ(read->signed_in, c.username.has_value()) << c.body;
-    if (c.username) EXPECT_EQ(read->username, *c.username);
+    if (c.username) {
+      EXPECT_EQ(read->username, *c.username);
+    }
   }
 }
 
