@@ -79,9 +79,6 @@ export async function startLeetCodeSite({ password = 'correct horse' } = {}) {
         })
         .end();
     }
-    if (req.url === '/download') {
-      return res.writeHead(200, { 'content-type': 'application/octet-stream', 'content-disposition': 'attachment; filename=x.bin' }).end('bytes');
-    }
     res.writeHead(200, { 'content-type': 'text/html' }).end('<p>Signed in.</p>');
   });
 
