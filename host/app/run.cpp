@@ -128,8 +128,8 @@ int run(std::span<const std::string> args) {
   auto http = http::HttpProxy::create(
       context, {{std::string(build_info::kProblemSearchBase) + "/*", "", {}},
                 {build_info::kLeetcodeGraphql, build_info::kLeetcodeSite,
-                 [&leetcode_session](std::function<void(http::HeaderList)> then) {
-                   leetcode_session.headers(std::move(then));
+                 [&leetcode_session](bool wait, std::function<void(http::HeaderList)> then) {
+                   leetcode_session.headers(wait, std::move(then));
                  }}});
   if (!http) return fatal(http.error());
   router.add_group("http", [&proxy = **http](bridge::Call call, bridge::Responder respond) {

@@ -63,17 +63,18 @@ struct HttpProxy::State : std::enable_shared_from_this<HttpProxy::State> {
         sources(std::move(site_sources)) {}
 
   // Collects every entry's headers as they stand now, from entry `next` on, then calls `done`.
-  void gather_sites(std::size_t next, std::vector<SiteHeaders> sites,
+  // Only the entry of the first hop may wait for its live headers.
+  void gather_sites(const UrlComponents& first_hop, std::size_t next, std::vector<SiteHeaders> sites,
                     std::function<void(std::vector<SiteHeaders>)> done) {
     for (; next < sources.size(); ++next) {
       const SiteSource& source = sources[next];
       if (source.live) {
-        source.live([self = shared_from_this(), next, sites = std::move(sites),
-                     done = std::move(done)](HeaderList live) mutable {
+        source.live(source.where.allows(first_hop), [self = shared_from_this(), &first_hop, next, sites = std::move(sites),
+                                                      done = std::move(done)](HeaderList live) mutable {
           SiteHeaders site{self->sources[next].where, self->sources[next].fixed};
           site.headers.insert(site.headers.end(), live.begin(), live.end());
           sites.push_back(std::move(site));
-          self->gather_sites(next + 1, std::move(sites), std::move(done));
+          self->gather_sites(first_hop, next + 1, std::move(sites), std::move(done));
         });
         return;
       }
@@ -112,7 +113,8 @@ struct HttpProxy::State : std::enable_shared_from_this<HttpProxy::State> {
     };
     if (!std::holds_alternative<HttpRequest>(*fetch)) return finish();
     // Only a request that goes to the network waits for the entries' headers as they stand now.
-    gather_sites(0, {}, [fetch, finish](std::vector<SiteHeaders> sites) {
+    // `fetch` (and so the URL) lives until `finish` has run.
+    gather_sites(std::get<HttpRequest>(*fetch).url.components, 0, {}, [fetch, finish](std::vector<SiteHeaders> sites) {
       std::get<HttpRequest>(*fetch).site_headers = std::move(sites);
       finish();
     });

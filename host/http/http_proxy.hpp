@@ -20,8 +20,10 @@ namespace mirevo::http {
 // Everything the commands share sits in State behind a shared_ptr, so a task still queued
 // when the proxy goes away finds it alive.
 // Headers that come and go while the host runs (a signed-in session): asked for once per
-// request, they answer through `then`, at once or later from another thread.
-using LiveHeaders = std::function<void(std::function<void(HeaderList)> then)>;
+// request, they answer through `then`, at once or later from another thread. With `wait`
+// false they answer at once with what is known: a request that starts elsewhere never waits
+// on them.
+using LiveHeaders = std::function<void(bool wait, std::function<void(HeaderList)> then)>;
 
 // One entry of the scope's allow list: a URL pattern text such as "https://service.example/*".
 // `referer`, when not empty, and what `live` answers go with every hop the entry matches and

@@ -47,11 +47,11 @@ std::expected<void, std::string> SessionKeeper::remove() {
   return {};
 }
 
-void SessionKeeper::headers(std::function<void(http::HeaderList)> then) {
+void SessionKeeper::headers(bool wait, std::function<void(http::HeaderList)> then) {
   {
     std::unique_lock lock(mutex_);
-    if (known_) {
-      const http::HeaderList found = session_ ? session_headers(*session_) : http::HeaderList();
+    if (known_ || !wait) {
+      const http::HeaderList found = known_ && session_ ? session_headers(*session_) : http::HeaderList();
       lock.unlock();
       return then(found);
     }

@@ -39,8 +39,9 @@ class SessionKeeper {
   [[nodiscard]] std::expected<void, std::string> remove();
 
   // The headers the GraphQL service gets while a session is stored, none otherwise; for the
-  // HTTP proxy. Answers at once once the keyring has been read, else after reading it.
-  void headers(std::function<void(http::HeaderList)> then);
+  // HTTP proxy. Answers at once once the keyring has been read; before that, after reading
+  // it when `wait`, else at once with none.
+  void headers(bool wait, std::function<void(http::HeaderList)> then);
 
  private:
   void remember(std::optional<Session> session);

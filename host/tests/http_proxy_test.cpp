@@ -516,7 +516,7 @@ TEST_F(HttpProxyTest, SessionHeadersGoOnlyToTheHopsOfTheirEntry) {
   auto session = std::make_shared<std::optional<HeaderList>>();
   auto created = HttpProxy::create(
       ctx_, {{server_.url("/graphql"), "http://site.test",
-              [session](std::function<void(HeaderList)> then) { then(session->value_or(HeaderList())); }},
+              [session](bool, std::function<void(HeaderList)> then) { then(session->value_or(HeaderList())); }},
              {"http://localhost:" + port + "/*", "", {}},
              {server_.url("/into-graphql"), "", {}}});
   ASSERT_TRUE(created) << created.error();

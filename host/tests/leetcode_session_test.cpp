@@ -200,6 +200,24 @@ TEST_F(SessionCommandsTest, SessionRoundTripsThroughTheKeyring) {
   }
 }
 
+// The proxy asks for every request: only a request to the service itself waits for the
+// keyring's first answer; after it, every request gets what is known at once.
+TEST_F(SessionCommandsTest, TheProxyWaitsForTheKeyringOnlyWhenAskedTo) {
+  ASSERT_TRUE(keyring_->write({service_for("commands"), kSessionAccount}, "test", session_secret(kSession)));
+  SessionKeeper fresh(*keyring_, service_for("commands"));
+  const auto headers_of = [&](bool wait) {
+    std::promise<http::HeaderList> answered;
+    fresh.headers(wait, [&](http::HeaderList found) { answered.set_value(std::move(found)); });
+    return answered.get_future().get();
+  };
+  EXPECT_TRUE(headers_of(false).empty()) << "not read yet, and not waited for";
+  EXPECT_EQ(headers_of(true), session_headers(kSession));
+  EXPECT_EQ(headers_of(false), session_headers(kSession));
+  ASSERT_TRUE(fresh.remove());
+  EXPECT_TRUE(headers_of(true).empty());
+  fresh.stop();
+}
+
 TEST_F(SessionCommandsTest, AMalformedStoredSecretIsAClearError) {
   ASSERT_TRUE(keyring_->write({service_for("commands"), kSessionAccount}, "test", "LEETCODE_SESSION=abc"));
   const Answer answer = status();
@@ -207,7 +225,7 @@ TEST_F(SessionCommandsTest, AMalformedStoredSecretIsAClearError) {
   EXPECT_EQ(answer.value, "The stored LeetCode sign-in cannot be read: it is not JSON. Sign in again.");
   // Nothing usable is sent meanwhile, and signing out clears it.
   std::promise<http::HeaderList> headers;
-  keeper_.headers([&](http::HeaderList found) { headers.set_value(std::move(found)); });
+  keeper_.headers(true, [&](http::HeaderList found) { headers.set_value(std::move(found)); });
   EXPECT_TRUE(headers.get_future().get().empty());
   ASSERT_TRUE(sign_out().ok);
   EXPECT_EQ(status().value, (Json{{"signedIn", false}}));
