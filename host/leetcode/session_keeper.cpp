@@ -1,6 +1,6 @@
 #include "leetcode/session_keeper.hpp"
 
-#include "build_info.hpp"
+#include "app/build_info.hpp"
 #include "core/log.hpp"
 
 namespace mirevo::leetcode {

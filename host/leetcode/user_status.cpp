@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "build_info.hpp"
+#include "app/build_info.hpp"
 #include "http/curl_handles.hpp"
 
 namespace mirevo::leetcode {
