@@ -94,7 +94,7 @@ test('a check finds solves, a rating records one, a dismissal and a restart keep
   assert.equal(review.interval, 8, 'the ladder after 3 days rated Easy');
   assert.equal(stored()['lc-progress']['20'], undefined, 'a dismissal records nothing');
   assert.equal(graphql.requests.length, 1, 'one check at start');
-  assert.equal(graphql.requests[0].referer, 'https://leetcode.com', 'the host adds the site as Referer');
+  assert.equal(graphql.requests[0].referer, 'http://127.0.0.1:18434', 'the host adds the site as Referer');
   assert.deepEqual(graphql.requests[0].body.variables, { username: 'ada', limit: 20 });
 
   host = await HostSession.start();

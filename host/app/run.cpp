@@ -23,10 +23,13 @@
 #include "data/data_folder.hpp"
 #include "app/build_info.hpp"
 #include "http/http_proxy.hpp"
+#include "leetcode/session_commands.hpp"
+#include "leetcode/session_keeper.hpp"
 #include "platform/desktop.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/folder_watch.hpp"
 #include "platform/keyring.hpp"
+#include "platform/sign_in_window.hpp"
 #include "protocol/app_protocol.hpp"
 #include "store/ai_key_commands.hpp"
 #include "store/store_file.hpp"
@@ -129,14 +132,19 @@ int run(std::span<const std::string> args) {
   router.add_group("store", [&store_service](bridge::Call call, bridge::Responder respond) {
     store_service.handle(std::move(call), std::move(respond));
   });
+  const auto keyring = platform::make_secret_service_keyring();
+  // The signed-in LeetCode session goes only to the GraphQL service, and only from the host.
+  leetcode::SessionKeeper leetcode_session(*keyring, config.identifier);
   auto http = http::HttpProxy::create(
-      context, {{std::string(build_info::kProblemSearchBase) + "/*", ""},
-                {build_info::kLeetcodeGraphql, build_info::kLeetcodeSite}});
+      context, {{std::string(build_info::kProblemSearchBase) + "/*", "", {}},
+                {build_info::kLeetcodeGraphql, build_info::kLeetcodeSite,
+                 [&leetcode_session](bool wait, std::function<void(http::HeaderList)> then) {
+                   leetcode_session.headers(wait, std::move(then));
+                 }}});
   if (!http) return fatal(http.error());
   router.add_group("http", [&proxy = **http](bridge::Call call, bridge::Responder respond) {
     proxy.handle(std::move(call), std::move(respond));
   });
-  const auto keyring = platform::make_secret_service_keyring();
   store::AiKeyCommands ai_key(context, *keyring, config.identifier);
   router.add_app_command("get_ai_key", [&ai_key](bridge::Call call, bridge::Responder respond) {
     ai_key.handle_get(std::move(call), std::move(respond));
@@ -144,6 +152,19 @@ int run(std::span<const std::string> args) {
   router.add_app_command("set_ai_key", [&ai_key](bridge::Call call, bridge::Responder respond) {
     ai_key.handle_set(std::move(call), std::move(respond));
   });
+
+  leetcode::SessionCommands leetcode_commands(
+      context, leetcode_session, {build_info::kLeetcodeSite, build_info::kLeetcodeGraphql},
+      {platform::open_sign_in_window, platform::close_sign_in_window});
+  using LeetcodeHandler = void (leetcode::SessionCommands::*)(bridge::Call, bridge::Responder);
+  for (const auto& [name, handler] : {std::pair<const char*, LeetcodeHandler>{"leetcode_sign_in", &leetcode::SessionCommands::handle_sign_in},
+                                      {"leetcode_session_status", &leetcode::SessionCommands::handle_status},
+                                      {"leetcode_set_session", &leetcode::SessionCommands::handle_set_session},
+                                      {"leetcode_sign_out", &leetcode::SessionCommands::handle_sign_out}}) {
+    router.add_app_command(name, [&leetcode_commands, handler](bridge::Call call, bridge::Responder respond) {
+      (leetcode_commands.*handler)(std::move(call), std::move(respond));
+    });
+  }
 
   store::StoreSync store_sync(context, store_service, data_folder, platform::gio_folder_watch());
   data::DataCommands data_commands(
@@ -219,6 +240,7 @@ int run(std::span<const std::string> args) {
   auto stopping = [&] {
     (*http)->stop();
     ai_key.stop();
+    leetcode_session.stop();
     runtime.join();
     exit_hooks.run();
     resources.close_all();

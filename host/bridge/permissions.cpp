@@ -134,6 +134,11 @@ constexpr Permission kPermissions[] = {
     // application commands
     {"get_ai_key", "main", true, false},
     {"set_ai_key", "main", true, false},
+    // LeetCode sign-in: the session stays in the host; pages learn only whether there is one
+    {"leetcode_session_status", "main", true, false},
+    {"leetcode_set_session", "main", true, false},
+    {"leetcode_sign_in", "main", true, false},
+    {"leetcode_sign_out", "main", true, false},
     // Settings' "Your data": paths come from the host's own dialogs, never from the page
     {"backup_data", "main", true, false},
     {"data_info", "main", true, false},

@@ -155,14 +155,9 @@ std::expected<PreparedFetch, std::string> prepare_fetch(const bridge::Json& conf
   if (has_header(headers, "range")) headers.emplace_back("accept-encoding", "identity");
   if (!has_header(headers, "user-agent")) headers.emplace_back("user-agent", defaults.user_agent);
   headers.emplace_back("origin", defaults.origin);
-  for (const auto& site : defaults.referers) {
-    if (!site.where.allows((*parsed)->components)) continue;
-    headers.emplace_back("referer", site.referer);
-    break;
-  }
 
   HttpRequest request{std::move(*method), std::move(headers), std::move(*body), std::move(**parsed),
-                      *connect_timeout,   *max_redirections,  std::move(*proxy)};
+                      *connect_timeout,   *max_redirections,  std::move(*proxy), defaults.sites};
   return request;
 }
 

@@ -11,6 +11,7 @@
 
 #include "bridge/command.hpp"
 #include "http/request_url.hpp"
+#include "http/site_headers.hpp"
 #include "http/text.hpp"
 #include "http/url_scope.hpp"
 
@@ -37,6 +38,7 @@ struct HttpRequest {
   std::optional<std::uint64_t> connect_timeout_ms;
   std::optional<std::uint32_t> max_redirections;
   ProxyConfig proxy;
+  std::vector<SiteHeaders> site_headers;  // added hop by hop, never to `headers`
 };
 
 // A data: URL, answered without the network.
@@ -48,17 +50,11 @@ struct DataResponse {
 
 using PreparedFetch = std::variant<DataResponse, HttpRequest>;
 
-// The Referer the host sends to the URLs `where` allows.
-struct SiteReferer {
-  UrlScope where;
-  std::string referer;
-};
-
 // What the host adds to every request.
 struct FetchDefaults {
   std::string origin;      // the calling web view's origin
   std::string user_agent;  // used when the page gives none
-  std::vector<SiteReferer> referers;
+  std::vector<SiteHeaders> sites;  // per allow-list entry, for the hops it matches
 };
 
 // Checks `clientConfig` and builds the request, in the order the fetch command defines:

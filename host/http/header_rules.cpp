@@ -9,12 +9,14 @@
 namespace mirevo::http {
 namespace {
 
-constexpr std::array<std::string_view, 19> kForbidden{
+constexpr std::array<std::string_view, 20> kForbidden{
     "accept-charset", "accept-encoding", "access-control-request-headers", "access-control-request-method",
     "connection",     "content-length",  "cookie",                         "date",
     "dnt",            "expect",          "host",                           "origin",
     "referer",        "set-cookie",      "te",                             "trailer",
-    "transfer-encoding", "upgrade",      "via"};
+    "transfer-encoding", "upgrade",      "via",
+    // The signed-in session's token: only the host sends it, and only with the session.
+    "x-csrftoken"};
 
 bool is_tchar(char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;

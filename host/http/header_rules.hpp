@@ -10,7 +10,8 @@ namespace mirevo::http {
 // A header value may hold any byte but a control character; tab is allowed.
 [[nodiscard]] bool is_valid_header_value(std::string_view value);
 
-// Headers the page may not set: the host supplies the origin, cookies and framing itself.
+// Headers the page may not set: the host supplies the origin, cookies, the session's token
+// and framing itself.
 // Compared without regard to letter case.
 [[nodiscard]] bool is_forbidden_request_header(std::string_view name);
 

@@ -38,13 +38,53 @@ bridge::OrderedJson head_json(long status, const HeaderList& headers, const std:
 
 }  // namespace
 
-struct HttpProxy::State {
+// An allow-list entry's own headers: fixed ones, and those looked up for each request.
+struct SiteSource {
+  UrlScope where;
+  HeaderList fixed;
+  LiveHeaders live;
+};
+
+struct HttpProxy::State : std::enable_shared_from_this<HttpProxy::State> {
   bridge::HostContext& ctx;
   std::expected<UrlScope, std::string> scope;
   std::shared_ptr<CookieJar> jar;
   std::shared_ptr<TransferLoop> loop;
   FetchDefaults defaults;
   std::chrono::milliseconds time_limit;
+  std::vector<SiteSource> sources;
+
+  State(bridge::HostContext& context, std::expected<UrlScope, std::string> url_scope, std::shared_ptr<CookieJar> cookie_jar,
+        std::shared_ptr<TransferLoop> transfer_loop, FetchDefaults fetch_defaults, std::chrono::milliseconds limit,
+        std::vector<SiteSource> site_sources)
+      : ctx(context),
+        scope(std::move(url_scope)),
+        jar(std::move(cookie_jar)),
+        loop(std::move(transfer_loop)),
+        defaults(std::move(fetch_defaults)),
+        time_limit(limit),
+        sources(std::move(site_sources)) {}
+
+  // Collects every entry's headers as they stand now, from entry `next` on, then calls `done`.
+  // Only the entry of the first hop may wait for its live headers.
+  void gather_sites(const UrlComponents& first_hop, std::size_t next, std::vector<SiteHeaders> sites,
+                    std::function<void(std::vector<SiteHeaders>)> done) {
+    for (; next < sources.size(); ++next) {
+      const SiteSource& source = sources[next];
+      if (source.live) {
+        source.live(source.where.allows(first_hop), [self = shared_from_this(), &first_hop, next, sites = std::move(sites),
+                                                      done = std::move(done)](HeaderList live) mutable {
+          SiteHeaders site{self->sources[next].where, self->sources[next].fixed};
+          site.headers.insert(site.headers.end(), live.begin(), live.end());
+          sites.push_back(std::move(site));
+          self->gather_sites(first_hop, next + 1, std::move(sites), std::move(done));
+        });
+        return;
+      }
+      sites.push_back({source.where, source.fixed});
+    }
+    done(std::move(sites));
+  }
 
   void dispatch(const bridge::Call& call, const bridge::Responder& respond) {
     const std::string_view name = std::string_view(call.command).substr(kGroupPrefix.size());
@@ -68,8 +108,19 @@ struct HttpProxy::State {
     }
     auto prepared = prepare_fetch(*config, call.command, scope, defaults);
     if (!prepared) return fail(respond, prepared.error());
-    const std::uint32_t rid = table(call).add(std::make_shared<PreparedRequest>(std::move(*prepared), loop));
-    respond(bridge::Reply(Json(rid)));
+    auto fetch = std::make_shared<PreparedFetch>(std::move(*prepared));
+    auto finish = [self = shared_from_this(), label = call.caller.webview_label, respond, fetch] {
+      const std::uint32_t rid =
+          self->ctx.resources.webview(label).add(std::make_shared<PreparedRequest>(std::move(*fetch), self->loop));
+      respond(bridge::Reply(Json(rid)));
+    };
+    if (!std::holds_alternative<HttpRequest>(*fetch)) return finish();
+    // Only a request that goes to the network waits for the entries' headers as they stand now.
+    // `fetch` (and so the URL) lives until `finish` has run.
+    gather_sites(std::get<HttpRequest>(*fetch).url.components, 0, {}, [fetch, finish](std::vector<SiteHeaders> sites) {
+      std::get<HttpRequest>(*fetch).site_headers = std::move(sites);
+      finish();
+    });
   }
 
   void send(const bridge::Call& call, const bridge::Responder& respond) {
@@ -145,26 +196,26 @@ std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge:
   auto jar = CookieJar::open(ctx.cache_dir, ctx.runtime);
   if (!jar) return std::unexpected(jar.error());
   std::vector<std::string> patterns;
-  std::vector<SiteReferer> referers;
+  std::vector<SiteSource> sources;
   for (auto& entry : allow) {
-    if (!entry.referer.empty()) {
+    if (!entry.referer.empty() || entry.live) {
       // A pattern that does not compile fails the whole scope below, so it is skipped here.
-      if (auto where = UrlScope::compile({entry.pattern}, {})) referers.push_back({std::move(*where), entry.referer});
+      if (auto where = UrlScope::compile({entry.pattern}, {})) {
+        HeaderList fixed;
+        if (!entry.referer.empty()) fixed.emplace_back("referer", entry.referer);
+        sources.push_back({std::move(*where), std::move(fixed), std::move(entry.live)});
+      }
     }
     patterns.push_back(std::move(entry.pattern));
   }
   auto scope = UrlScope::compile(patterns, {});
   if (!scope) log_error("http scope: " + scope.error());
 
-  auto state = std::make_shared<State>(State{
-      ctx,
-      std::move(scope),
-      *jar,
-      std::make_shared<TransferLoop>(),
+  auto state = std::make_shared<State>(
+      ctx, std::move(scope), *jar, std::make_shared<TransferLoop>(),
       FetchDefaults{std::string(build_info::kScheme) + "://localhost",
-                    std::string(build_info::kProductName) + "-http/" + build_info::kVersion, std::move(referers)},
-      time_limit,
-  });
+                    std::string(build_info::kProductName) + "-http/" + build_info::kVersion, {}},
+      time_limit, std::move(sources));
   ctx.exit_hooks.add([jar = *jar] {
     if (auto saved = jar->save_now(); !saved) log_warn("saving the cookie jar failed: " + saved.error());
   });

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bridge/command.hpp"
 #include "bridge/host_context.hpp"
+#include "http/text.hpp"
 
 namespace mirevo::http {
 
@@ -18,12 +20,20 @@ namespace mirevo::http {
 // Threads: handle() may be called from any thread; it hands each call to the runtime.
 // Everything the commands share sits in State behind a shared_ptr, so a task still queued
 // when the proxy goes away finds it alive.
+// Headers that come and go while the host runs (a signed-in session): asked for once per
+// request, they answer through `then`, at once or later from another thread. With `wait`
+// false they answer at once with what is known: a request that starts elsewhere never waits
+// on them.
+using LiveHeaders = std::function<void(bool wait, std::function<void(HeaderList)> then)>;
+
 // One entry of the scope's allow list: a URL pattern text such as "https://service.example/*".
-// `referer`, when not empty, goes with every request the entry allows: pages may not set that
-// header, and some services answer only requests that come from their own site.
+// `referer`, when not empty, and what `live` answers go with every hop the entry matches and
+// with no other: pages may not set these headers, and some services answer only requests
+// that come from their own site.
 struct AllowEntry {
   std::string pattern;
   std::string referer;
+  LiveHeaders live;
 };
 
 // The longest a proxied request may take, redirects and body included: a service that never

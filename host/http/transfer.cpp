@@ -35,6 +35,7 @@ Transfer::Transfer(const HttpRequest& request, UrlScope scope, std::shared_ptr<C
       time_limit_(time_limit),
       redirect_limit_(request.max_redirections.value_or(kDefaultRedirectLimit)),
       proxy_(request.proxy),
+      site_headers_(request.site_headers),
       scope_(std::move(scope)),
       jar_(std::move(jar)),
       loop_(loop),
@@ -115,7 +116,16 @@ void Transfer::start_hop() {
   auto append = [&list](const std::string& line) {
     if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
   };
-  for (const auto& [name, value] : headers_) append(value.empty() ? name + ";" : name + ": " + value);
+  // Chosen afresh for each hop: what the host adds for an allow-list entry goes only where
+  // that entry matches.
+  for (const auto& [name, value] : hop_headers(headers_, site_headers_, url_.components)) {
+    if (name == "cookie") {
+      // Joined with the jar's cookies into the one Cookie header libcurl writes.
+      curl_easy_setopt(easy, CURLOPT_COOKIE, value.c_str());
+      continue;
+    }
+    append(value.empty() ? name + ";" : name + ": " + value);
+  }
   // libcurl would otherwise add these of its own accord.
   append("Expect:");
   if (body_ && !has_header(headers_, "content-type")) append("Content-Type:");

@@ -80,6 +80,7 @@ class Transfer final : public LoopTransfer, public std::enable_shared_from_this<
   std::chrono::steady_clock::time_point deadline_{};
   std::uint32_t redirect_limit_;
   ProxyConfig proxy_;
+  std::vector<SiteHeaders> site_headers_;
   int redirects_ = 0;
 
   UrlScope scope_;

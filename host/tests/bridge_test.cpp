@@ -27,13 +27,14 @@ TEST(Permissions, HoldTheFixedSetOfCommands) {
     EXPECT_TRUE(p.local_only);
     scoped += p.scoped;
   }
-  EXPECT_EQ(set.size(), 124u);
-  EXPECT_EQ(names.size(), 124u) << "no command twice";
+  EXPECT_EQ(set.size(), 128u);
+  EXPECT_EQ(names.size(), 128u) << "no command twice";
   EXPECT_EQ(scoped, 5u) << "only the http group carries the allow-list";
   for (auto name : {"plugin:store|get_store", "plugin:http|fetch_read_body", "plugin:event|emit_to",
                     "plugin:resources|close", "plugin:menu|set_as_help_menu_for_nsapp", "plugin:window|theme",
                     "get_ai_key", "set_ai_key", "data_info", "export_file", "import_file", "open_data_folder",
-                    "restore_backup", "move_data_folder", "move_data_back", "backup_data"}) {
+                    "restore_backup", "move_data_folder", "move_data_back", "backup_data", "leetcode_sign_in",
+                    "leetcode_session_status", "leetcode_set_session", "leetcode_sign_out"}) {
     EXPECT_TRUE(names.contains(name)) << name;
   }
 }

@@ -66,7 +66,7 @@ TEST(FetchRequest, HeadersAreCheckedDroppedAndCompletedInOrder) {
       Json::array({"HOST", "evil"}),       Json::array({"Content-Length", "5"}),  Json::array({"Proxy-Authorization", "x"}),
       Json::array({"Sec-Fetch-Mode", "x"}), Json::array({"Referer", "x"}),        Json::array({"Accept", "text/html"}),
       Json::array({"X-Twice", "1"}),       Json::array({"x-twice", "2"}),         Json::array({"X-Latin", "caf\xC3\xA9"}),
-      Json::array({"X-Empty", ""}),
+      Json::array({"X-Empty", ""}),        Json::array({"X-CSRFToken", "forged"}),
   });
   const HeaderList expected{
       {"x-tab", "a\tb"}, {"accept", "text/html"}, {"x-twice", "1"}, {"x-twice", "2"}, {"x-latin", "caf\xC3\xA9"},
@@ -185,7 +185,7 @@ TEST(DataUrl, DecodesLikeTheFetchStandard) {
 TEST(FetchRequest, SiteRefererGoesOnlyToItsServiceAndReplacesThePagesOwn) {
   const auto scope = UrlScope::compile({"https://a.example/*", "https://site.example/graphql"}, {});
   FetchDefaults defaults = kDefaults;
-  defaults.referers.push_back({*UrlScope::compile({"https://site.example/graphql"}, {}), "https://site.example"});
+  defaults.sites.push_back({*UrlScope::compile({"https://site.example/graphql"}, {}), {{"referer", "https://site.example"}}});
   const auto referers_for = [&](const std::string& url) {
     Json config{{"url", url},
                 {"method", "POST"},
@@ -197,7 +197,8 @@ TEST(FetchRequest, SiteRefererGoesOnlyToItsServiceAndReplacesThePagesOwn) {
       ADD_FAILURE() << prepared.error();
       return found;
     }
-    for (const auto& [name, value] : std::get<HttpRequest>(*prepared).headers) {
+    const auto& request = std::get<HttpRequest>(*prepared);
+    for (const auto& [name, value] : hop_headers(request.headers, request.site_headers, request.url.components)) {
       if (name == "referer") found.push_back(value);
     }
     return found;
@@ -205,6 +206,79 @@ TEST(FetchRequest, SiteRefererGoesOnlyToItsServiceAndReplacesThePagesOwn) {
   EXPECT_EQ(referers_for("https://site.example/graphql"), std::vector<std::string>{"https://site.example"});
   EXPECT_EQ(referers_for("https://site.example/graphql?x=1"), std::vector<std::string>{"https://site.example"});
   EXPECT_TRUE(referers_for("https://a.example/graphql").empty());
+}
+
+// The headers an entry adds go to the hops its pattern matches and nowhere else, however the
+// hop's URL is spelt; a URL that hides its host is refused before any header is chosen.
+TEST(FetchRequest, SiteHeadersFollowEachHopsUrl) {
+  const std::vector<SiteHeaders> sites{
+      {*UrlScope::compile({"https://site.example/graphql"}, {}),
+       {{"referer", "https://site.example"}, {"cookie", "SESSION=s; csrftoken=t"}, {"x-csrftoken", "t"}}},
+      {*UrlScope::compile({"https://other.example/*"}, {}), {{"referer", "https://other.example"}}}};
+  const HeaderList own{{"accept", "*/*"}, {"origin", "mirevo://localhost"}};
+  enum class Gets { session, other, none, refused };
+  struct Case {
+    std::string url;
+    Gets gets;
+  };
+  const Case cases[] = {
+      {"https://site.example/graphql", Gets::session},
+      {"https://site.example/graphql?query=1#x", Gets::session},
+      {"HTTPS://SITE.Example/graphql", Gets::session},  // scheme and host have no case
+      {"https://site.example:443/graphql", Gets::session},
+      {"https://site.example/GraphQL", Gets::none},  // a path has
+      {"https://site.example/graphql/", Gets::none},
+      {"https://site.example/graph%71l", Gets::none},
+      {"https://site.example/other", Gets::none},
+      {"http://site.example/graphql", Gets::none},
+      {"https://site.example:8443/graphql", Gets::none},
+      {"https://site.example./graphql", Gets::none},
+      {"https://site.example.evil.example/graphql", Gets::none},
+      {"https://evil.example/graphql?https://site.example/graphql", Gets::none},
+      {"https://other.example/graphql", Gets::other},
+      {"https://user:pw@site.example/graphql", Gets::refused},
+      {"https://evil.example@site.example/graphql", Gets::refused},
+      {"https://site.example%2eevil.example/graphql", Gets::refused},
+      {"https://site.example\\@evil.example/graphql", Gets::refused},
+  };
+  for (const auto& c : cases) {
+    auto url = parse_request_url(c.url);
+    if (c.gets == Gets::refused) {
+      EXPECT_FALSE(url) << c.url;
+      continue;
+    }
+    ASSERT_TRUE(url) << c.url << ": " << url.error().reason;
+    const HeaderList sent = hop_headers(own, sites, url->components);
+    HeaderList want = own;
+    if (c.gets == Gets::session) want.insert(want.end(), sites[0].headers.begin(), sites[0].headers.end());
+    if (c.gets == Gets::other) want.insert(want.end(), sites[1].headers.begin(), sites[1].headers.end());
+    EXPECT_EQ(sent, want) << c.url;
+  }
+}
+
+// A redirect is a new hop: what the first hop got for its entry is not carried along.
+TEST(FetchRequest, SiteHeadersAreChosenAfreshAfterARedirect) {
+  const std::vector<SiteHeaders> sites{{*UrlScope::compile({"https://site.example/graphql"}, {}),
+                                        {{"cookie", "SESSION=s"}, {"x-csrftoken", "t"}}}};
+  auto first = parse_request_url("https://site.example/graphql");
+  ASSERT_TRUE(first);
+  struct Case {
+    std::string location;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"/graphql?again=1", true},
+      {"https://other.example/graphql", false},
+      {"//other.example/graphql", false},
+      {"https://site.example./graphql", false},
+      {"/elsewhere", false},
+  };
+  for (const auto& c : cases) {
+    auto next = resolve_redirect(*first, c.location);
+    ASSERT_TRUE(next) << c.location;
+    EXPECT_EQ(has_header(hop_headers({}, sites, next->components), "cookie"), c.keeps) << c.location;
+    EXPECT_EQ(has_header(hop_headers({}, sites, next->components), "x-csrftoken"), c.keeps) << c.location;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 
 #include "core/exit_hooks.hpp"
 #include "core/runtime.hpp"
@@ -71,6 +73,19 @@ void route(const HttpRequest& request, const LoopbackHttpServer::Write& write, L
     write(http_response(status + " Moved", {"Location: " + origin + "/echo-all"}, ""));
   } else if (target == "/echo-all") {
     write(http_response("200 OK", {}, request.method + " [" + request.body + "] auth=" + request.header("authorization")));
+  } else if (target.starts_with("/graphql") || target == "/session-echo") {
+    // "/graphql?go=cross" and "?go=same" redirect; every other hop answers what it carried.
+    const std::string here = "http://127.0.0.1:" + std::to_string(server.port());
+    if (target == "/graphql?go=cross") {
+      write(http_response("307 Temporary Redirect", {"Location: http://localhost:" + std::to_string(server.port()) + "/session-echo"}, ""));
+    } else if (target == "/graphql?go=same") {
+      write(http_response("302 Found", {"Location: " + here + "/graphql"}, ""));
+    } else {
+      write(http_response("200 OK", {}, "cookie=" + request.header("cookie") + " token=" + request.header("x-csrftoken") +
+                                             " referer=" + request.header("referer")));
+    }
+  } else if (target == "/into-graphql") {
+    write(http_response("302 Found", {"Location: /graphql"}, ""));
   } else if (target == "/see-other") {
     write(http_response("303 See Other", {"Location: /echo"}, ""));
   } else if (target == "/latin1") {
@@ -98,7 +113,7 @@ class HttpProxyTest : public ::testing::Test {
 
   HttpProxy& start_proxy(const std::string& pattern = {}, std::chrono::milliseconds time_limit = kRequestTimeLimit) {
     proxy_.reset();
-    auto created = HttpProxy::create(ctx_, {{pattern.empty() ? server_.url("/*") : pattern, ""}}, time_limit);
+    auto created = HttpProxy::create(ctx_, {{pattern.empty() ? server_.url("/*") : pattern, "", {}}}, time_limit);
     EXPECT_TRUE(created) << (created ? "" : created.error());
     proxy_ = std::move(*created);
     return *proxy_;
@@ -365,7 +380,7 @@ TEST_F(HttpProxyTest, RedirectsAreFollowedOnlyWithinTheScope) {
 TEST_F(HttpProxyTest, RedirectsKeepOrChangeTheMethodAndDropAuthorizationAcrossOrigins) {
   proxy_.reset();
   const std::string port = std::to_string(server_.port());
-  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), ""}, {"http://localhost:" + port + "/*", ""}});
+  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), "", {}}, {"http://localhost:" + port + "/*", "", {}}});
   ASSERT_TRUE(created) << created.error();
   proxy_ = std::move(*created);
   struct Case {
@@ -510,7 +525,7 @@ TEST_F(HttpProxyTest, ACacheFolderThatCannotBeCreatedStopsTheStart) {
   fs::create_directories(root_.path());
   std::ofstream(root_.path() / "file") << "x";
   ctx_.cache_dir = (root_.path() / "file" / "cache").string();
-  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), ""}});
+  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), "", {}}});
   ASSERT_FALSE(created);
   EXPECT_NE(created.error().find("http"), std::string::npos) << created.error();
   EXPECT_NE(created.error().find("Not a directory"), std::string::npos) << created.error();
@@ -521,6 +536,60 @@ TEST_F(HttpProxyTest, AScopeThatDoesNotCompileFailsEachFetch) {
   EXPECT_EQ(error("fetch", {{"clientConfig", {{"method", "GET"}, {"url", server_.url("/hello")}, {"headers", Json::array()}}}})
                 .rfind("invalid URL pattern \"http://127.0.0.1:1/(\": ", 0),
             0u);
+}
+
+// A signed-in session's cookie and token, and the entry's Referer, go on the hops the entry
+// matches, only while a session is there, and never into the log.
+TEST_F(HttpProxyTest, SessionHeadersGoOnlyToTheHopsOfTheirEntry) {
+  proxy_.reset();
+  const std::string port = std::to_string(server_.port());
+  auto session = std::make_shared<std::optional<HeaderList>>();
+  auto created = HttpProxy::create(
+      ctx_, {{server_.url("/graphql"), "http://site.test",
+              [session](bool, std::function<void(HeaderList)> then) { then(session->value_or(HeaderList())); }},
+             {"http://localhost:" + port + "/*", "", {}},
+             {server_.url("/into-graphql"), "", {}}});
+  ASSERT_TRUE(created) << created.error();
+  proxy_ = std::move(*created);
+  const std::string secret = "sEcReT-SeSsIoN-vAlUe";
+  const std::string signed_in = "cookie=LEETCODE_SESSION=" + secret + "; csrftoken=tok token=tok referer=http://site.test";
+  const std::string signed_out = "cookie= token= referer=http://site.test";
+  const std::string nothing = "cookie= token= referer=";
+  struct Case {
+    bool with_session;
+    std::string path, answer;
+  };
+  const Case cases[] = {
+      {true, "/graphql", signed_in},
+      {true, "/graphql?go=same", signed_in},
+      {true, "/graphql?go=cross", nothing},  // the other host gets neither session nor Referer
+      {true, "/into-graphql", signed_in},    // the entry's hop gets them, wherever the request began
+      {false, "/graphql", signed_out},
+      {false, "/graphql?go=cross", nothing},
+  };
+  ::testing::internal::CaptureStderr();
+  for (const auto& c : cases) {
+    *session = c.with_session ? std::optional<HeaderList>(HeaderList{{"cookie", "LEETCODE_SESSION=" + secret + "; csrftoken=tok"},
+                                                                     {"x-csrftoken", "tok"}})
+                              : std::nullopt;
+    // What a page sets of these is dropped whatever the hop.
+    const Json head = ok("fetch_send", {{"rid", fetch({{"method", "POST"},
+                                                       {"url", server_.url(c.path)},
+                                                       {"data", Json::array({'{', '}'})},
+                                                       {"headers", Json::array({Json::array({"X-CSRFToken", "forged"}),
+                                                                                Json::array({"Cookie", "forged=1"})})}})}});
+    EXPECT_EQ(head["status"], 200) << c.path;
+    EXPECT_EQ(joined(read_all(head["rid"])), c.answer) << c.with_session << " " << c.path;
+  }
+  // The first hop of the cross redirect was the entry's, and carried the session there only.
+  const auto requests = server_.requests();
+  const auto cross = std::find_if(requests.begin(), requests.end(), [](const HttpRequest& r) { return r.target == "/graphql?go=cross"; });
+  ASSERT_NE(cross, requests.end());
+  EXPECT_EQ(cross->header("x-csrftoken"), "tok");
+  EXPECT_EQ(cross->all("cookie").size(), 1u) << "one Cookie header, the jar's and the session's together";
+  EXPECT_EQ(error("fetch_send", {{"rid", fetch({{"url", "http://localhost:" + port + "/drop"}})}}), "Empty reply from server");
+  proxy_.reset();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find(secret), std::string::npos);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ test('"Export notes..." downloads one Markdown file, a heading per question with
   const file = await download;
   expect(file.suggestedFilename()).toMatch(/^mirevo-notes-\d{4}-\d{2}-\d{2}\.md$/);
   const text = await readFile((await file.path())!, 'utf8');
-  expect(text).toContain('## 1. Two Sum\n\nhttps://leetcode.com/problems/two-sum/\n\nhash map\n');
+  expect(text).toContain('## 1. Two Sum\n\nhttp://127.0.0.1:18434/problems/two-sum/\n\nhash map\n');
   expect(text).not.toContain('Contains Duplicate'); // no notes, no heading
 });
 

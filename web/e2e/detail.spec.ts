@@ -43,7 +43,7 @@ test.describe('finding the question', () => {
     await expect(page.locator('.detail-id')).toHaveText('12.');
     await expect(page.locator('.detail-category')).toHaveText('Hash Table');
     await expect(page.locator('.detail-topics span')).toHaveText(['Hash Table', 'Math', 'String']);
-    await expect(page.getByRole('link', { name: 'Open on LeetCode ↗' })).toHaveAttribute('href', 'https://leetcode.com/problems/integer-to-roman/');
+    await expect(page.getByRole('link', { name: 'Open on LeetCode ↗' })).toHaveAttribute('href', 'http://127.0.0.1:18434/problems/integer-to-roman/');
     await expect(page.getByRole('link', { name: 'Open on LeetCode ↗' })).toHaveAttribute('rel', 'noopener noreferrer');
   });
 

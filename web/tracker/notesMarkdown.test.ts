@@ -13,9 +13,9 @@ describe('notes as Markdown', () => {
     );
     expect(text).toBe(
       '# Mirevo notes\n\n' +
-        '## 217. Contains Duplicate\n\nhttps://leetcode.com/problems/contains-duplicate/\n\na set\n\n' +
-        '## 1. Two Sum\n\nhttps://leetcode.com/problems/two-sum/\n\nuse a map\n\n' +
-        '## 9001. Custom One\n\nhttps://leetcode.com/problems/custom-one/\n\nmine\n\n' +
+        '## 217. Contains Duplicate\n\nhttp://127.0.0.1:18434/problems/contains-duplicate/\n\na set\n\n' +
+        '## 1. Two Sum\n\nhttp://127.0.0.1:18434/problems/two-sum/\n\nuse a map\n\n' +
+        '## 9001. Custom One\n\nhttp://127.0.0.1:18434/problems/custom-one/\n\nmine\n\n' +
         '## Question 5555\n\nlost entry\n',
     );
   });
