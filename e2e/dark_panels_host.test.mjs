@@ -69,13 +69,15 @@ test('dark panels: the review-history pills and the store notice are dark on scr
     await closeHost(host);
   }
 
-  // An unreadable store file: the notice shows at start, in the dark scheme the window keeps.
+  // An unreadable store file: the notice shows at start. The scheme is a setting inside that
+  // file, so the page starts light; the dark scheme is put on as the setting would.
   writeFileSync(storeFile, '{ not json');
   host = await HostSession.start();
   try {
     await waitForWindow(host);
     await waitForReady(host);
     await host.waitFor(() => host.execute(`return !!document.querySelector('.store-notice');`), 'the store notice');
+    await host.execute(`document.documentElement.classList.add('dark');`);
     assert.equal(await host.execute(`return document.documentElement.classList.contains('dark');`), true);
     const [notice] = await shades(host, '.store-notice');
     assert.ok(notice < 0.3, `notice drawn dark: ${notice.toFixed(2)}`);

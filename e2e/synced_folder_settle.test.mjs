@@ -111,17 +111,34 @@ class SyncProgram {
 }
 
 // The page's own writes, through the bridge as the tracker makes them: read, change, set, save.
-async function changeValue(host, key, change) {
-  return host.execute(
-    `const invoke = window.__MIREVO__.invoke;
+// Each change maps a value to its next; all are saved at once. A merge that arrives meanwhile
+// reloads the page and cuts the script short ("Load failed"); the changes are written to be
+// applied again safely, so such a run is repeated.
+async function changeValues(host, changes) {
+  const script = `const invoke = window.__MIREVO__.invoke;
      const rid = await invoke('plugin:store|load', { path: 'lc-data.json' });
-     const [value] = await invoke('plugin:store|get', { rid, key: arguments[0] });
-     const next = (${change})(value);
-     await invoke('plugin:store|set', { rid, key: arguments[0], value: next });
+     ${changes
+       .map(
+         ([key, change]) => `{
+       const [value] = await invoke('plugin:store|get', { rid, key: ${JSON.stringify(key)} });
+       await invoke('plugin:store|set', { rid, key: ${JSON.stringify(key)}, value: (${change})(value) });
+     }`,
+       )
+       .join('\n')}
      await invoke('plugin:store|save', { rid });
-     return true;`,
-    [key],
-  );
+     return true;`;
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await host.execute(script, []);
+    } catch (error) {
+      if (attempt >= 5 || !/Load failed/.test(String(error?.message ?? error))) throw error;
+      await sleep(500);
+    }
+  }
+}
+
+function changeValue(host, key, change) {
+  return changeValues(host, [[key, change]]);
 }
 
 async function startBoth(a, b) {
@@ -182,16 +199,17 @@ test('a question deleted on one machine while the other changed something stays 
     await waitSettled(hostA, a, b, 'the folders to agree before the changes');
     // A deletes record 5 and custom question 905 as a restore does (marker first); B reviews 1.
     const now = new Date().toISOString();
+    const review = at(20);
     await Promise.all([
-      (async () => {
-        await changeValue(hostA, 'lc-deleted', `(d) => ({ ...(d || {}), 'lc-progress': { 5: '${now}' }, 'lc-custom-questions': { 905: '${now}' } })`);
-        await changeValue(hostA, 'lc-progress', `(p) => { const { 5: gone, ...rest } = p; return rest; }`);
-        await changeValue(hostA, 'lc-custom-questions', `() => []`);
-      })(),
+      changeValues(hostA, [
+        ['lc-deleted', `(d) => ({ ...(d || {}), 'lc-progress': { 5: '${now}' }, 'lc-custom-questions': { 905: '${now}' } })`],
+        ['lc-progress', `(p) => { const { 5: gone, ...rest } = p; return rest; }`],
+        ['lc-custom-questions', `() => []`],
+      ]),
       changeValue(
         hostB,
         'lc-progress',
-        `(p) => ({ ...p, 1: { ...p[1], reviewHistory: [...p[1].reviewHistory, { date: '${at(20)}', rating: 'Easy', nextInterval: 7 }] } })`,
+        `(p) => p[1].reviewHistory.some((r) => r.date === '${review}') ? p : ({ ...p, 1: { ...p[1], reviewHistory: [...p[1].reviewHistory, { date: '${review}', rating: 'Easy', nextInterval: 7 }] } })`,
       ),
     ]);
     await waitSettled(hostA, a, b, 'the two machines to agree');
