@@ -106,12 +106,13 @@ TEST_F(DataCommandsTest, BackupBeforeAnImportKeepsTheFileAsItIsAndListsIt) {
   ASSERT_TRUE(nothing.ok) << nothing.value;
   EXPECT_TRUE(nothing.value.is_null()) << "no store file yet: nothing to keep";
 
-  write_text(store(), R"({"lc-progress": {"7": {"notes": "mine"}}})");
+  const std::string tracker = tracker_json(7, "mine");
+  write_text(store(), tracker);
   auto kept = call("backup_data");
   ASSERT_TRUE(kept.ok) << kept.value;
   const std::string name = kept.value["name"];
   EXPECT_TRUE(name.starts_with("lc-data-") && name.find("-before-import-") != std::string::npos) << name;
-  EXPECT_EQ(read_text(backups() / name), R"({"lc-progress": {"7": {"notes": "mine"}}})");
+  EXPECT_EQ(read_text(backups() / name), tracker);
   auto info = call("data_info");
   ASSERT_EQ(info.value["backups"].size(), 1u) << info.value;
   EXPECT_EQ(info.value["backups"][0]["name"], name);
