@@ -11,8 +11,8 @@ const PREVIEW_PORT = Number(process.env.MIREVO_PREVIEW_PORT ?? 4317);
 const EXPORT_DIR = process.env.MIREVO_EXPORT_DIR ?? 'dist-test';
 const SPEC_DIR = fileURLToPath(new URL('./e2e/', import.meta.url));
 
-// A spec that starts an outside-service stand-in, itself or through a module of e2e/ it
-// imports: the test export is built with the stand-ins' fixed loopback ports, so such specs
+// A test file that starts an outside-service stand-in, itself or through a module of e2e/ it
+// imports: the test export is built with the stand-ins' fixed loopback ports, so such files
 // take turns on one worker while the others spread over every core.
 function startsStandIn(file: string, seen = new Set<string>()): boolean {
   if (seen.has(file)) return false;
@@ -23,8 +23,8 @@ function startsStandIn(file: string, seen = new Set<string>()): boolean {
   } catch {
     return false;
   }
-  for (const [, spec] of source.matchAll(/from\s+['"](\.{1,2}\/[^'"]+)['"]/g)) {
-    const target = normalize(join(dirname(file), spec));
+  for (const [, imported] of source.matchAll(/from\s+['"](\.{1,2}\/[^'"]+)['"]/g)) {
+    const target = normalize(join(dirname(file), imported));
     if (!target.startsWith(SPEC_DIR)) continue;
     if (target.startsWith(join(SPEC_DIR, 'mocks') + '/')) return true;
     const candidates = /\.[cm]?[jt]s$/.test(target) ? [target] : [`${target}.ts`, `${target}.mts`, `${target}.mjs`];

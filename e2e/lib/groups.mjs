@@ -20,8 +20,8 @@ function usesFixedPort(file, seen = new Set()) {
   seen.add(file);
   const source = readFileSync(file, 'utf8');
   if (fixedPorts.some((port) => new RegExp(`\\b${port}\\b`).test(source))) return true;
-  for (const [, spec] of source.matchAll(/(?:from|import)\s*\(?\s*['"](\.{1,2}\/[^'"]+)['"]/g)) {
-    const target = resolve(dirname(file), spec);
+  for (const [, imported] of source.matchAll(/(?:from|import)\s*\(?\s*['"](\.{1,2}\/[^'"]+)['"]/g)) {
+    const target = resolve(dirname(file), imported);
     if (target.startsWith(standIns) || usesFixedPort(target, seen)) return true;
   }
   return false;
