@@ -35,13 +35,6 @@ struct DepthScan {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
-std::string cause_of(const Json::exception& error) {
-  std::string_view text = error.what();
-  if (text.starts_with("[json.exception.")) {
-    if (auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
 
 }  // namespace
 
@@ -58,8 +51,16 @@ std::expected<Json, std::string> parse_bounded_json(std::string_view text, int m
   try {
     return Json::parse(text);
   } catch (const Json::exception& error) {
-    return std::unexpected(cause_of(error));
+    return std::unexpected(json_error_cause(error));
   }
+}
+
+std::string json_error_cause(const Json::exception& error) {
+  std::string_view text = error.what();
+  if (text.starts_with("[json.exception.")) {
+    if (auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
 }
 
 }  // namespace mirevo

@@ -20,6 +20,10 @@ inline constexpr int kMaxJsonDepth = 256;
 // Scans without building anything; malformed text is not too deep (its parse reports it).
 [[nodiscard]] bool nests_deeper_than(std::string_view text, int max_depth = kMaxJsonDepth);
 
+// The library's message for `error` without its "[json.exception.kind.N] " prefix: the words a
+// page shows.
+[[nodiscard]] std::string json_error_cause(const nlohmann::json::exception& error);
+
 // The parsed value, or the cause in words: the parser's message without its
 // "[json.exception...]" prefix, or "it nests deeper than 256 levels".
 [[nodiscard]] std::expected<nlohmann::json, std::string> parse_bounded_json(std::string_view text,

@@ -5,18 +5,6 @@
 #include "core/bounded_json.hpp"
 
 namespace mirevo::store {
-namespace {
-
-// nlohmann prefixes its messages with "[json.exception.kind.N] "; the page needs the rest.
-std::string cause_of(const Json::exception& error) {
-  std::string_view text = error.what();
-  if (text.starts_with("[json.exception.")) {
-    if (auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
-
-}  // namespace
 
 std::expected<std::string, std::string> serialize_store(const Json& contents) {
   // nlohmann's objects are ordered maps whose keys compare as unsigned bytes, so dump(2)
@@ -24,7 +12,7 @@ std::expected<std::string, std::string> serialize_store(const Json& contents) {
   try {
     return contents.dump(2);
   } catch (const Json::exception& error) {  // text that is not UTF-8
-    return std::unexpected("Failed to serialize store. " + cause_of(error));
+    return std::unexpected("Failed to serialize store. " + json_error_cause(error));
   } catch (const std::bad_alloc& error) {  // deeply nested values indent past any memory
     return std::unexpected("Failed to serialize store. " + std::string(error.what()));
   }
