@@ -16,6 +16,7 @@ import { answerFileDialog } from './lib/file_dialog.mjs';
 import { clickText, goTo, waitForText } from './lib/page.mjs';
 import { HostSession } from './lib/webdriver.mjs';
 import { closeHost } from './lib/x11.mjs';
+import { syncMachine } from './lib/sync_machine.mjs';
 
 const STORE = 'lc-data.json';
 const withSession = fileURLToPath(new URL('../scripts/with-session', import.meta.url));
@@ -73,23 +74,9 @@ test('"Move..." copies the data into the chosen folder, the next start uses it, 
   rmSync(join(process.env.XDG_CONFIG_HOME, 'app.mirevo.tracker', 'data-folder.json'), { force: true });
 });
 
-// A machine: its own HOME and XDG folders, its data moved earlier into ~/Sync.
+// A machine of its own, its data moved earlier into ~/Sync.
 function machine(name) {
-  const root = join(scratch, name);
-  const env = {
-    HOME: join(root, 'home'),
-    XDG_DATA_HOME: join(root, 'data'),
-    XDG_CONFIG_HOME: join(root, 'config'),
-    XDG_CACHE_HOME: join(root, 'cache'),
-    XDG_RUNTIME_DIR: join(root, 'runtime'),
-  };
-  for (const dir of Object.values(env)) mkdirSync(dir, { recursive: true, mode: 0o700 });
-  const sync = join(env.HOME, 'Sync');
-  mkdirSync(sync);
-  writeFileSync(join(sync, STORE), emptyTracker);
-  mkdirSync(join(env.XDG_CONFIG_HOME, 'app.mirevo.tracker'));
-  writeFileSync(join(env.XDG_CONFIG_HOME, 'app.mirevo.tracker', 'data-folder.json'), JSON.stringify({ folder: sync }));
-  return { env, sync };
+  return syncMachine(join(scratch, name), emptyTracker);
 }
 
 const pills = (host) => host.execute(`return document.querySelectorAll('.detail-history-pill').length;`);
