@@ -29,6 +29,12 @@ bool authority_is_plain(std::string_view text) {
   return authority.find_first_of("\\@%") == std::string_view::npos;
 }
 
+// libcurl reads a C string, so text after a NUL would silently drop out of the URL asked.
+std::optional<UrlFailure> nul_inside(std::string_view text) {
+  if (text.find('\0') == std::string_view::npos) return std::nullopt;
+  return UrlFailure{UrlProblem::Invalid, "the URL contains a NUL character"};
+}
+
 std::string default_port(std::string_view scheme) {
   if (scheme == "http") return "80";
   if (scheme == "https") return "443";
@@ -76,6 +82,7 @@ std::optional<std::string> url_scheme(std::string_view text) {
 }
 
 std::expected<RequestUrl, UrlFailure> parse_request_url(std::string_view text) {
+  if (auto nul = nul_inside(text)) return std::unexpected(std::move(*nul));
   if (!authority_is_plain(text)) {
     return std::unexpected(UrlFailure{UrlProblem::NotAllowed, "the URL's authority is not a plain host and port"});
   }
@@ -89,6 +96,7 @@ std::expected<RequestUrl, UrlFailure> parse_request_url(std::string_view text) {
 }
 
 std::expected<RequestUrl, UrlFailure> resolve_redirect(const RequestUrl& base, std::string_view location) {
+  if (auto nul = nul_inside(location)) return std::unexpected(std::move(*nul));
   if (!authority_is_plain(location)) {
     return std::unexpected(UrlFailure{UrlProblem::NotAllowed, "the URL's authority is not a plain host and port"});
   }

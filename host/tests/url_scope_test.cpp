@@ -146,5 +146,20 @@ TEST(RequestUrl, RedirectsResolveAgainstTheCurrentUrlWithTheSameChecks) {
   }
 }
 
+TEST(RequestUrl, ANulCharacterIsRefusedRatherThanCuttingTheUrlShort) {
+  using namespace std::string_literals;
+  const std::string port_after_nul = "https://alfa-leetcode-api.onrender.com:\0\08370/"s;
+  const std::string path_after_nul = "https://a.example/x\0/../admin"s;
+  for (const std::string& text : {port_after_nul, path_after_nul}) {
+    auto parsed = parse_request_url(text);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().problem, UrlProblem::Invalid);
+    EXPECT_EQ(parsed.error().reason, "the URL contains a NUL character");
+  }
+  auto base = parse_request_url("https://a.example/");
+  ASSERT_TRUE(base);
+  EXPECT_FALSE(resolve_redirect(*base, "/next\0//b.example/"s));
+}
+
 }  // namespace
 }  // namespace mirevo::http
