@@ -57,7 +57,9 @@ test('a 50 MB conflict copy is merged, and a review recorded after it reaches th
     await waitForReady(host);
 
     await goTo(host, '/leetcode/tracker/questions/detail/?id=1');
-    await clickText(host, 'button', 'Update Recap');
+    // The record shows once the whole 50 MB store has been read, which an instrumented host
+    // takes a while over.
+    await clickText(host, 'button', 'Update Recap', 90_000);
     await clickText(host, '[role=dialog] button', 'Easy');
     await clickText(host, '[role=dialog] button', 'Schedule');
     // The dialog closes only once the store file has the review.

@@ -3,8 +3,8 @@ export const byText = (selector, text) =>
   `[...document.querySelectorAll(${JSON.stringify(selector)})].find((el) => el.textContent.trim() === ${JSON.stringify(text)})`;
 
 // Clicks the first element matching `selector` whose trimmed text is `text`.
-export async function clickText(host, selector, text) {
-  await host.waitFor(() => host.execute(`return !!(${byText(selector, text)});`), `${selector} "${text}"`);
+export async function clickText(host, selector, text, ms = 20000) {
+  await host.waitFor(() => host.execute(`return !!(${byText(selector, text)});`), `${selector} "${text}"`, ms);
   await host.execute(`(${byText(selector, text)}).click();`);
 }
 

@@ -1,5 +1,7 @@
 #include "data/data_commands.hpp"
 
+#include <memory>
+
 #include "bridge/permissions.hpp"
 #include "core/file_io.hpp"
 #include "data/backup_catalog.hpp"
@@ -18,6 +20,20 @@ std::unexpected<Json> fail(std::string text) { return std::unexpected(Json(std::
 std::string plain_name(std::string name) {
   name = fs::path(name).filename().string();
   return name.empty() || name == "." || name == ".." ? std::string("mirevo-export.json") : name;
+}
+
+// A file the user picked to import, read whole within the limit, or why it cannot be.
+bridge::CommandResult read_import(const fs::path& path) {
+  auto text = read_outside_file(path, kImportLimit);
+  if (!text) {
+    if (text.error().kind == ReadRefusal::Kind::too_large) {
+      return fail("Nothing was imported: the file is larger than " + std::to_string(kImportLimit / (1024 * 1024)) +
+                  " MiB, too large to be a tracker file.");
+    }
+    return fail("Nothing was imported: the file cannot be read: " + text.error().text() + ".");
+  }
+  if (utf8_error(*text)) return fail("Nothing was imported: the file is not UTF-8 text.");
+  return bridge::Reply(Json{{"name", path.filename().string()}, {"text", std::move(*text)}});
 }
 
 }  // namespace
@@ -97,18 +113,11 @@ void DataCommands::handle(bridge::Call call, bridge::Responder respond) {
       if (!path) return respond(bridge::Reply(Json(nullptr)));
       // On a thread of its own: a file on a slow disk never holds a worker the store's
       // commands need.
-      const bool started = readers.start([path = fs::path(std::move(*path)), respond] {
-        auto text = read_outside_file(path, kImportLimit);
-        if (!text) {
-          if (text.error().kind == ReadRefusal::Kind::too_large) {
-            return respond(fail("Nothing was imported: the file is larger than " +
-                                std::to_string(kImportLimit / (1024 * 1024)) + " MiB, too large to be a tracker file."));
-          }
-          return respond(fail("Nothing was imported: the file cannot be read: " + text.error().text() + "."));
-        }
-        if (utf8_error(*text)) return respond(fail("Nothing was imported: the file is not UTF-8 text."));
-        respond(bridge::Reply(Json{{"name", path.filename().string()}, {"text", std::move(*text)}}));
-      });
+      auto answer = std::make_shared<bridge::CommandResult>();
+      const bool started = readers.start(
+          [path = fs::path(std::move(*path)), answer] { *answer = read_import(path); },
+          // Answered once the reader's slot is free: the page may pick the next file at once.
+          [answer, respond] { respond(std::move(*answer)); });
       if (!started) respond(fail("Nothing was imported: another file is still being read."));
     });
     return;
