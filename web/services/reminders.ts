@@ -2,8 +2,7 @@
 // chosen time, the pages tell the host how many reviews are due and the host shows the
 // desktop notification. In a plain browser nothing runs.
 import { hostPresent, invoke } from '../bridge';
-import { getAllProgress, getCustomQuestions, readSettingsRecord } from '../tracker';
-import { dueTracked } from '../pages/dashboard/dashboardLists';
+import { dueTracked, getAllProgress, getCustomQuestions, readSettingsRecord } from '../tracker';
 import { nextReminderAt, reminderSettings, type ReminderSettings } from './reminderSchedule';
 
 // Checked this often, so a machine that slept through the time still reminds on waking.

@@ -29,6 +29,8 @@ export { StoreHandle, type StoreChangePayload, type StoreLoadOptions, type Store
 export { getStoreHandle, STORE_PATH } from './sharedStoreHandle';
 export { CATALOGUE, CATEGORIES, slugFromTitle } from './catalogue';
 export { getCustomQuestions, addCustomQuestion, trackedQuestions, getTrackedQuestions } from './customQuestions';
+export { recordFor } from './recordFor';
+export { dueToday, dueTracked } from './dueToday';
 export { runQueued } from './operationQueue';
 export { flushPendingWrites, holdPendingWrites } from './pendingWrites';
 export {

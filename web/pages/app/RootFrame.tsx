@@ -6,6 +6,7 @@ import { useEffect, useRef } from 'preact/hooks';
 import { startPointerEffect } from '../effects/pointerEffect';
 import { startSky } from '../effects/sky';
 import { Footer } from './Footer';
+import './rootFrame.css';
 
 export const SPOTLIGHT_ID = 'cursor-spotlight';
 

@@ -5,7 +5,7 @@
 import { useState } from 'preact/hooks';
 import { isStoreStatus, STORE_STATUS_EVENT, storeNotices, type StoreStatus } from './storeNotice';
 import './storeNotice.css';
-import { useHostEvent } from './useHostEvent';
+import { useHostEvent } from '../shared/useHostEvent';
 
 export function StoreNotice() {
   const [statuses, setStatuses] = useState<Record<string, StoreStatus>>({});

@@ -2,7 +2,7 @@
 // state, so the dashboard opened after a copy was set aside still names it.
 import { useState } from 'preact/hooks';
 import { openMergedCopies } from '../../services/dataFiles';
-import { useHostEvent } from '../app/useHostEvent';
+import { useHostEvent } from '../shared/useHostEvent';
 import { isSyncStatus, SYNC_EVENT, syncNotices, type SyncStatus } from './syncNotice';
 import './syncNotice.css';
 

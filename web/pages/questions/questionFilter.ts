@@ -1,6 +1,6 @@
 // Which tracked questions the list shows for the current choices.
 import type { ProgressMap, Question } from '../../tracker';
-import { recordFor } from '../shared/recordFor';
+import { recordFor } from '../../tracker';
 
 export type DifficultyChoice = 'All' | 'Easy' | 'Medium' | 'Hard';
 export type StatusChoice = 'all' | 'not_started' | 'reviewing';

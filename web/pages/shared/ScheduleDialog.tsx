@@ -14,8 +14,9 @@ import {
   presetSelected,
   typeCustomDays,
 } from './scheduleDialog';
-import { dialogKeyAction, ratingKeys } from '../keyboard/dialogKeys';
-import { keepTabInside, useModalFocus } from '../keyboard/modalFocus';
+import { dialogKeyAction, ratingKeys } from './dialogKeys';
+import { keepTabInside, useModalFocus } from './modalFocus';
+import './scheduleDialog.css';
 
 export interface ScheduleDialogProps {
   title: string;
