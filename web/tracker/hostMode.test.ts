@@ -76,6 +76,24 @@ describe('value routing in the host', () => {
   });
 });
 
+describe('a review through the bridge', () => {
+  it('reads the record once, then sets and saves it', async () => {
+    host.seed('lc-progress', { 1: RECORD });
+    await tracker.getStoreHandle();
+    const before = host.calls.length;
+    await tracker.recordReview(1, 'Easy', 7);
+    expect(host.calls.slice(before).map((c) => c.cmd)).toEqual(['plugin:store|get', 'plugin:store|set', 'plugin:store|save']);
+    expect(host.fileValue('lc-progress')).toMatchObject({ 1: { interval: 7 } });
+  });
+
+  it('a failed save puts back the record it read', async () => {
+    host.seed('lc-progress', { 1: RECORD });
+    host.failing.set('plugin:store|save', 'No space left on device (os error 28)');
+    await expect(tracker.recordReview(1, 'Easy', 7)).rejects.toBe('No space left on device (os error 28)');
+    expect(host.memory.get('lc-progress')).toEqual({ 1: RECORD });
+  });
+});
+
 describe('a failed save', () => {
   it.each([
     ['replacing a value', true],
