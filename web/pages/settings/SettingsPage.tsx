@@ -13,6 +13,7 @@ import { RemindersSection } from './RemindersSection';
 import { MotionSection } from './MotionSection';
 import { PanelsSection } from './PanelsSection';
 import { SchedulerSection } from './SchedulerSection';
+import { SettingsPanel } from './SettingsPanel';
 import './settings.css';
 
 export const SAVED_BUTTON_MS = 2000;
@@ -88,12 +89,15 @@ export default function SettingsPage() {
   return (
     <div class="page-column settings-page">
       <PageHeading title="Settings" subtitle="Configure your AI assistant" />
-      <section class="glass settings-panel settings-key">
-        <h2 class="settings-key-title">Gemini API Key</h2>
-        <p class="settings-key-help">
-          Get a free key at <span class="settings-key-site">{appConfig.services.aiKeySite}</span> — stored only on this
-          device.
-        </p>
+      <SettingsPanel
+        title="Gemini API Key"
+        help={
+          <>
+            Get a free key at <span class="settings-key-site">{appConfig.services.aiKeySite}</span> — stored only on this
+            device.
+          </>
+        }
+      >
         <div class="settings-key-box">
           <input
             type={visible ? 'text' : 'password'}
@@ -125,19 +129,20 @@ export default function SettingsPage() {
             <p>{keyringError}</p>
           </div>
         )}
-      </section>
+      </SettingsPanel>
       <LeetCodeAccountSection />
       <LeetCodeSection />
       <DataSection />
       <RemindersSection />
       <MotionSection />
       <PanelsSection />
-      <section class="glass settings-panel settings-about">
-        <h2 class="settings-about-title">How the AI works</h2>
-        {howTheAiWorks(inHost, keyInDataFile).map((line) => (
-          <p class="settings-about-line">{line}</p>
-        ))}
-      </section>
+      <SettingsPanel title="How the AI works">
+        <div class="settings-about">
+          {howTheAiWorks(inHost, keyInDataFile).map((line) => (
+            <p class="settings-about-line">{line}</p>
+          ))}
+        </div>
+      </SettingsPanel>
       <SchedulerSection />
       <InterviewModeSection />
     </div>
