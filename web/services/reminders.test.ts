@@ -1,7 +1,8 @@
 // The reminder's count is what the dashboard lists as due today, custom questions included; a
 // change of the reminder choices reaches the host and the settings record, or neither.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeHostBridge } from '../tracker/testing/fakeHostBridge';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { FakeHostBridge } from '../tracker/testing/fakeHostBridge';
+import { hostDocumentPerTest } from '../tracker/testing/hostDocument';
 import { dueCount } from './reminders';
 
 const DAY = 86_400_000;
@@ -42,16 +43,14 @@ describe('changing the reminder choices in the host', () => {
   let reminders: typeof import('./reminders');
   const hostCalls = () => host.calls.filter((c) => c.cmd.startsWith('set_')).map((c) => [c.cmd, c.args]);
 
-  // A fresh module graph is a fresh document: its own store handle and queue.
-  beforeEach(async () => {
-    vi.resetModules();
-    host = new FakeHostBridge();
-    host.install();
+  hostDocumentPerTest(
+    () => import('./reminders'),
+    (bridge, modules) => ((host = bridge), (reminders = modules)),
+  );
+  beforeEach(() => {
     host.commands.set('set_background_mode', () => null);
     host.commands.set('set_start_at_login', () => null);
-    reminders = await import('./reminders');
   });
-  afterEach(() => FakeHostBridge.uninstall());
 
   it('tells the host first, then keeps the choices in the settings record', async () => {
     await reminders.changeReminderSettings(CURRENT, { backgroundReminders: true, startAtLogin: true });

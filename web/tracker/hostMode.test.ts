@@ -1,6 +1,7 @@
 // Tracker operations inside the host, against a stand-in for the injected bridge.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { FakeHostBridge, STORE_RID } from './testing/fakeHostBridge';
+import { hostDocumentPerTest } from './testing/hostDocument';
 
 type Tracker = typeof import('./index');
 
@@ -12,17 +13,10 @@ const RECORD = {
   nextReviewDate: '2025-01-04T00:00:00.000Z', interval: 3, reviewHistory: [],
 };
 
-// A fresh module graph per test is a fresh document: new shared handle, new queue.
-beforeEach(async () => {
-  vi.resetModules();
-  host = new FakeHostBridge();
-  host.install();
-  tracker = await import('./index');
-});
-afterEach(() => {
-  FakeHostBridge.uninstall();
-  localStorage.clear();
-});
+hostDocumentPerTest(
+  () => import('./index'),
+  (bridge, modules) => ((host = bridge), (tracker = modules)),
+);
 
 describe('value routing in the host', () => {
   it('opens lc-data.json once per document, without options, and reads through get', async () => {
