@@ -8,7 +8,7 @@ import { startSky } from '../effects/sky';
 import { Footer } from './Footer';
 import './rootFrame.css';
 
-export const SPOTLIGHT_ID = 'cursor-spotlight';
+const SPOTLIGHT_ID = 'cursor-spotlight';
 
 export function RootFrame({ children }: { children: ComponentChildren }) {
   const sky = useRef<HTMLCanvasElement>(null);

@@ -1,7 +1,7 @@
 // What the dashboard shows, derived from the progress map and the catalogue at every display.
 import { recordFor, type ProgressMap, type Question } from '../../tracker';
 
-export const RECENTLY_SOLVED_LIMIT = 5;
+const RECENTLY_SOLVED_LIMIT = 5;
 
 /** Every record, catalogue and custom questions alike, that stands for a solved question. */
 export function solvedCount(progress: ProgressMap): number {

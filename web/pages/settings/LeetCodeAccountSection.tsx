@@ -31,14 +31,14 @@ type ImportStep =
   | { step: 'preview'; solved: SolvedProblem[]; plan: HistoryImportPlan }
   | { step: 'writing'; plan: HistoryImportPlan };
 
-export const NEEDS_DESKTOP_APP = 'Signing in to LeetCode and importing your history need the desktop app.';
-export const PASTE_HELP =
+const NEEDS_DESKTOP_APP = 'Signing in to LeetCode and importing your history need the desktop app.';
+const PASTE_HELP =
   'In a browser signed in to LeetCode, the developer tools show both values under Application (or Storage) > Cookies > leetcode.com.';
 
 const DAY_NAMES = new Intl.DateTimeFormat('en', { weekday: 'short' });
 
 /** "Today", then the weekday and date of each following day. */
-export function loadDayLabel(offset: number, now = new Date()): string {
+function loadDayLabel(offset: number, now = new Date()): string {
   if (offset === 0) return 'Today';
   const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() + offset);
   return `${DAY_NAMES.format(day)} ${day.getDate()}`;

@@ -9,7 +9,7 @@ import { SettingsPanel } from './SettingsPanel';
 // LeetCode's own rule for user names, with room to spare on length.
 const USERNAME = /^[A-Za-z0-9_.-]{1,64}$/;
 
-export function usernameProblem(name: string): string | null {
+function usernameProblem(name: string): string | null {
   const trimmed = name.trim();
   if (trimmed === '') return null;
   return USERNAME.test(trimmed) ? null : 'A LeetCode username holds only letters, digits, ".", "-" and "_".';

@@ -6,7 +6,7 @@ import { useReviewChoices } from './useReviewChoices';
 import './reviewChoices.css';
 import { SettingsPanel } from './SettingsPanel';
 
-export const SCHEDULER_OPTIONS: ReadonlyArray<{ value: SchedulerKind; label: string; hint: string }> = [
+const SCHEDULER_OPTIONS: ReadonlyArray<{ value: SchedulerKind; label: string; hint: string }> = [
   { value: 'fixed', label: 'Fixed intervals', hint: 'Hard, Medium and Easy each bring a question back after set steps.' },
   {
     value: 'fsrs',

@@ -16,17 +16,17 @@ import { SchedulerSection } from './SchedulerSection';
 import { SettingsPanel } from './SettingsPanel';
 import './settings.css';
 
-export const SAVED_BUTTON_MS = 2000;
+const SAVED_BUTTON_MS = 2000;
 // The fixed start of every key the AI service issues; a hint only, never stored.
-export const KEY_PLACEHOLDER = 'AIza...';
+const KEY_PLACEHOLDER = 'AIza...';
 
-export const KEY_STORED_IN_BROWSER = "• Your key is stored in your device's local storage";
-export const KEY_STORED_IN_HOST = "• Your key is stored in your system's keyring";
+const KEY_STORED_IN_BROWSER = "• Your key is stored in your device's local storage";
+const KEY_STORED_IN_HOST = "• Your key is stored in your system's keyring";
 export const KEY_STORED_IN_FILE = '• Your key is stored in your data file until the system keyring takes it';
 export const KEY_WAITS_FOR_KEYRING = 'Your key is still in your data file: it moves into the system keyring once the keyring works.';
 
 /** The lines of "How the AI works"; the first says where the key really is. */
-export function howTheAiWorks(inHost: boolean, inDataFile = false): readonly string[] {
+function howTheAiWorks(inHost: boolean, inDataFile = false): readonly string[] {
   return [
     inHost ? (inDataFile ? KEY_STORED_IN_FILE : KEY_STORED_IN_HOST) : KEY_STORED_IN_BROWSER,
     '• Requests go directly from your device to Google',

@@ -4,7 +4,7 @@
 import type { ComponentChildren } from 'preact';
 import './settingsPanel.css';
 
-export interface SettingsPanelProps {
+interface SettingsPanelProps {
   title: ComponentChildren;
   /** The heading's id; given, it names the section, and a group inside may refer to it. */
   titleId?: string;

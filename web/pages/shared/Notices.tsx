@@ -3,7 +3,7 @@
 import type { ComponentChildren } from 'preact';
 import './notices.css';
 
-export interface Notice {
+interface Notice {
   kind: string;
   title: string;
   lines: readonly string[];

@@ -18,7 +18,7 @@ import { dialogKeyAction, ratingKeys } from './dialogKeys';
 import { keepTabInside, useModalFocus } from './modalFocus';
 import './scheduleDialog.css';
 
-export interface ScheduleDialogProps {
+interface ScheduleDialogProps {
   title: string;
   firstSolve: boolean;
   /** The ratings offered and their intervals; the ladder's when absent. */

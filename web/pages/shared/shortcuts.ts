@@ -11,7 +11,7 @@ export type ShortcutAction =
   | { kind: 'focus-notes' }
   | { kind: 'toggle-help' };
 
-export interface Shortcut {
+interface Shortcut {
   key: string;
   /** What the "?" panel says the key does. */
   label: string;
