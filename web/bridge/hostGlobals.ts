@@ -7,7 +7,7 @@ export interface InvokeOptions {
   headers?: HeadersInit;
 }
 
-export interface BridgeMetadata {
+interface BridgeMetadata {
   currentWindow: { label: string };
   currentWebview: { label: string };
 }

@@ -2,7 +2,7 @@ import { eventSupport } from './hostGlobals';
 import { invoke } from './invoke';
 import { transformCallback } from './transformCallback';
 
-export type BridgeEventTarget =
+type BridgeEventTarget =
   | { kind: 'Any' }
   | { kind: 'AnyLabel'; label: string }
   | { kind: 'App' }
@@ -16,9 +16,9 @@ export interface BridgeEvent<T> {
   id: number;
 }
 
-export type EventHandler<T> = (event: BridgeEvent<T>) => void;
+type EventHandler<T> = (event: BridgeEvent<T>) => void;
 
-export interface ListenOptions {
+interface ListenOptions {
   target?: string | BridgeEventTarget;
 }
 

@@ -35,31 +35,40 @@ async function importFile(page: Page, name: string, content: unknown) {
   });
 }
 
-test('"Export..." downloads the whole tracker with its format version and without the AI key', async ({ page }) => {
-  await seedStorage(page, HERE);
-  await page.goto(SETTINGS);
-  const download = page.waitForEvent('download');
-  await page.getByRole('button', { name: 'Export...' }).click();
-  const file = await download;
-  expect(file.suggestedFilename()).toMatch(/^mirevo-tracker-\d{4}-\d{2}-\d{2}\.json$/);
-  const text = await readFile((await file.path())!, 'utf8');
-  expect(text).not.toContain('AIza-secret-here');
-  const exported = JSON.parse(text);
-  expect(exported).toMatchObject({ format: 'mirevo-tracker', version: 1 });
-  expect(exported['lc-progress']).toEqual(HERE['lc-progress']);
-});
+const EXPORTS: { name: string; button: string; file: RegExp; check: (text: string) => void }[] = [
+  {
+    name: '"Export..." downloads the whole tracker with its format version and without the AI key',
+    button: 'Export...',
+    file: /^mirevo-tracker-\d{4}-\d{2}-\d{2}\.json$/,
+    check: (text) => {
+      expect(text).not.toContain('AIza-secret-here');
+      const exported = JSON.parse(text);
+      expect(exported).toMatchObject({ format: 'mirevo-tracker', version: 1 });
+      expect(exported['lc-progress']).toEqual(HERE['lc-progress']);
+    },
+  },
+  {
+    name: '"Export notes..." downloads one Markdown file, a heading per question with its link',
+    button: 'Export notes...',
+    file: /^mirevo-notes-\d{4}-\d{2}-\d{2}\.md$/,
+    check: (text) => {
+      expect(text).toContain('## 1. Two Sum\n\nhttp://127.0.0.1:18434/problems/two-sum/\n\nhash map\n');
+      expect(text).not.toContain('Contains Duplicate'); // no notes, no heading
+    },
+  },
+];
 
-test('"Export notes..." downloads one Markdown file, a heading per question with its link', async ({ page }) => {
-  await seedStorage(page, HERE);
-  await page.goto(SETTINGS);
-  const download = page.waitForEvent('download');
-  await page.getByRole('button', { name: 'Export notes...' }).click();
-  const file = await download;
-  expect(file.suggestedFilename()).toMatch(/^mirevo-notes-\d{4}-\d{2}-\d{2}\.md$/);
-  const text = await readFile((await file.path())!, 'utf8');
-  expect(text).toContain('## 1. Two Sum\n\nhttp://127.0.0.1:18434/problems/two-sum/\n\nhash map\n');
-  expect(text).not.toContain('Contains Duplicate'); // no notes, no heading
-});
+for (const { name, button, file: fileName, check } of EXPORTS) {
+  test(name, async ({ page }) => {
+    await seedStorage(page, HERE);
+    await page.goto(SETTINGS);
+    const download = page.waitForEvent('download');
+    await page.getByRole('button', { name: button }).click();
+    const file = await download;
+    expect(file.suggestedFilename()).toMatch(fileName);
+    check(await readFile((await file.path())!, 'utf8'));
+  });
+}
 
 test('an import shows what it will do, then merges by the rules', async ({ page }) => {
   await seedStorage(page, HERE);

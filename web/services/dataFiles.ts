@@ -3,7 +3,7 @@
 // a file picker do the same.
 import { hostPresent, invoke } from '../bridge';
 
-export interface BackupInfo {
+interface BackupInfo {
   name: string;
   date: string; // YYYY-MM-DD
   size: number; // bytes

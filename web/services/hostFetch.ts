@@ -10,7 +10,7 @@ interface FetchSendAnswer {
   rid: number;
 }
 
-export interface HostResponse {
+interface HostResponse {
   readonly status: number;
   /** True for a status from 200 to 299. */
   readonly ok: boolean;
@@ -114,7 +114,7 @@ class ProxiedResponse implements HostResponse {
   }
 }
 
-export interface HostRequestInit {
+interface HostRequestInit {
   method?: string;
   headers?: [string, string][];
   /** Sent as UTF-8. */

@@ -5,8 +5,8 @@ import { hostPresent, invoke, listen, type UnlistenFn } from '../bridge';
 import { LeetCodeClient, LeetCodeError } from './leetcodeGraphql';
 import { readUsername } from './leetcodeHistory';
 
-export const SIGNED_IN_EVENT = 'leetcode://signed-in';
-export const SIGN_IN_CLOSED_EVENT = 'leetcode://sign-in-closed';
+const SIGNED_IN_EVENT = 'leetcode://signed-in';
+const SIGN_IN_CLOSED_EVENT = 'leetcode://sign-in-closed';
 
 const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
@@ -45,7 +45,7 @@ export function accountName(client = new LeetCodeClient()): Promise<string | nul
   return readUsername(client);
 }
 
-export type SignInOutcome = { signedIn: true } | { signedIn: false; error: string | null };
+type SignInOutcome = { signedIn: true } | { signedIn: false; error: string | null };
 
 /** Calls back once per sign-in window with how it ended; resolves with the way to stop. */
 export async function onSignInOutcome(callback: (outcome: SignInOutcome) => void): Promise<UnlistenFn> {

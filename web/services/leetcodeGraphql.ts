@@ -4,7 +4,7 @@
 // the service's address.
 import { appConfig } from '../config';
 
-export type LeetCodeFailure = 'expired' | 'unexpected' | 'network' | 'shape' | 'rate-limit' | 'cancelled';
+type LeetCodeFailure = 'expired' | 'unexpected' | 'network' | 'shape' | 'rate-limit' | 'cancelled';
 
 export const EXPIRED_TEXT = 'Your LeetCode sign-in has expired. Sign in again.';
 export const UNEXPECTED_TEXT = 'LeetCode did not answer as expected. Try again later.';
@@ -35,7 +35,7 @@ export interface GraphqlAnswer {
 export type GraphqlTransport = (body: string) => Promise<GraphqlAnswer>;
 
 /** Through the host's proxy, which adds the session to requests for this address. */
-export const hostTransport: GraphqlTransport = async (body) => {
+const hostTransport: GraphqlTransport = async (body) => {
   const { fetch: hostFetch } = await import('./hostFetch');
   const response = await hostFetch(appConfig.services.leetcodeGraphql, {
     method: 'POST',
@@ -83,9 +83,9 @@ export function answerData(answer: GraphqlAnswer): Record<string, unknown> {
   return body.data;
 }
 
-export type Sleep = (ms: number, signal?: AbortSignal) => Promise<void>;
+type Sleep = (ms: number, signal?: AbortSignal) => Promise<void>;
 
-export const realSleep: Sleep = (ms, signal) =>
+const realSleep: Sleep = (ms, signal) =>
   new Promise((resolve, reject) => {
     if (signal?.aborted) return reject(new LeetCodeError('cancelled', CANCELLED_TEXT));
     const timer = setTimeout(() => {
@@ -101,7 +101,7 @@ export const realSleep: Sleep = (ms, signal) =>
 
 /** Requests at most this often: two a second. */
 export const MIN_GAP_MS = 500;
-export const FIRST_BACKOFF_MS = 2_000;
+const FIRST_BACKOFF_MS = 2_000;
 export const MAX_BACKOFF_MS = 60_000;
 /** Slow-downs in a row after which the read gives up. */
 export const MAX_SLOWDOWNS = 8;

@@ -5,25 +5,25 @@ import type { SolvedProblem } from '../tracker/historyImport';
 import type { TopicTag } from '../tracker/topicCategories';
 import { isObject, LeetCodeClient, LeetCodeError, SHAPE_TEXT } from './leetcodeGraphql';
 
-export const PROGRESS_QUERY =
+const PROGRESS_QUERY =
   'query userProgressQuestionList($filters: UserProgressQuestionListInput) { ' +
   'userProgressQuestionList(filters: $filters) { totalNum questions { ' +
   'frontendId title titleSlug difficulty lastSubmittedAt topicTags { name slug } } } }';
 
-export const SUBMISSIONS_QUERY =
+const SUBMISSIONS_QUERY =
   'query submissionList($offset: Int!, $limit: Int!, $lastKey: String, $questionSlug: String!, $status: Int) { ' +
   'questionSubmissionList(offset: $offset, limit: $limit, lastKey: $lastKey, questionSlug: $questionSlug, status: $status) { ' +
   'lastKey hasNext submissions { id status timestamp } } }';
 
-export const USER_STATUS_QUERY = 'query userStatus { userStatus { username isSignedIn } }';
+const USER_STATUS_QUERY = 'query userStatus { userStatus { username isSignedIn } }';
 
 /** Accepted, in the service's numbering of submission results. */
 export const ACCEPTED = 10;
-export const PROGRESS_PAGE = 50;
-export const SUBMISSIONS_PAGE = 20;
+const PROGRESS_PAGE = 50;
+const SUBMISSIONS_PAGE = 20;
 
 /** A problem from the progress list, before its submissions are read. */
-export interface ProgressEntry {
+interface ProgressEntry {
   frontendId: string;
   title: string;
   slug: string;
@@ -74,7 +74,7 @@ export function parseProgressPage(data: Record<string, unknown>): { total: numbe
   return { total: totalNum, entries: questions.map(progressEntryOf) };
 }
 
-export interface SubmissionsPage {
+interface SubmissionsPage {
   /** Accepted instants on this page, in ms. */
   accepted: number[];
   /** Every submission's instant on this page, in ms. */
@@ -122,7 +122,7 @@ export async function readUsername(client: LeetCodeClient): Promise<string | nul
 }
 
 /** Every solved problem in the progress list, each once, in the service's order. */
-export async function readSolvedList(
+async function readSolvedList(
   client: LeetCodeClient,
   onTotal: (total: number) => void = () => undefined,
   stopAfterOlderThan: number | null = null,
@@ -152,7 +152,7 @@ function newestFirstAndOlder(entries: readonly ProgressEntry[], since: number): 
 }
 
 /** Every accepted submission of one problem; with `since`, the pages stop once they reach older ones. */
-export async function readAccepted(client: LeetCodeClient, slug: string, since: number | null = null): Promise<{ id: string; at: number }[]> {
+async function readAccepted(client: LeetCodeClient, slug: string, since: number | null = null): Promise<{ id: string; at: number }[]> {
   const accepted: { id: string; at: number }[] = [];
   let offset = 0;
   let lastKey: string | null = null;
@@ -206,7 +206,7 @@ export async function readSolvedHistory(client: LeetCodeClient, onProgress: (pro
 }
 
 /** One accepted submission the solve checker may offer. */
-export interface SignedInSolve {
+interface SignedInSolve {
   submissionId: string;
   title: string;
   slug: string;

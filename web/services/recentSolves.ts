@@ -12,7 +12,7 @@ export interface RecentSolve {
   solvedAt: number;
 }
 
-export type SolveCheckFailure = 'unknown-user' | 'network' | 'shape' | 'rate-limit';
+type SolveCheckFailure = 'unknown-user' | 'network' | 'shape' | 'rate-limit';
 
 export class SolveCheckError extends Error {
   constructor(
@@ -26,7 +26,7 @@ export class SolveCheckError extends Error {
 /** The most the service gives; it has no paging. */
 export const RECENT_SOLVES_LIMIT = 20;
 
-export const RECENT_SOLVES_QUERY =
+const RECENT_SOLVES_QUERY =
   'query recentAcSubmissions($username: String!, $limit: Int!) ' +
   '{ recentAcSubmissionList(username: $username, limit: $limit) { id title titleSlug timestamp } }';
 

@@ -1,5 +1,8 @@
-// The reminder's count is what the dashboard lists as due today, custom questions included.
-import { beforeEach, describe, expect, it } from 'vitest';
+// The reminder's count is what the dashboard lists as due today, custom questions included; a
+// change of the reminder choices reaches the host and the settings record, or neither.
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { FakeHostBridge } from '../tracker/testing/fakeHostBridge';
+import { hostDocumentPerTest } from '../tracker/testing/hostDocument';
 import { dueCount } from './reminders';
 
 const DAY = 86_400_000;
@@ -31,5 +34,42 @@ describe('the reminder count', () => {
 
   it('is zero with nothing stored', async () => {
     expect(await dueCount()).toBe(0);
+  });
+});
+
+describe('changing the reminder choices in the host', () => {
+  const CURRENT = { reminderTime: '09:00', backgroundReminders: false, startAtLogin: false };
+  let host: FakeHostBridge;
+  let reminders: typeof import('./reminders');
+  const hostCalls = () => host.calls.filter((c) => c.cmd.startsWith('set_')).map((c) => [c.cmd, c.args]);
+
+  hostDocumentPerTest(
+    () => import('./reminders'),
+    (bridge, modules) => ((host = bridge), (reminders = modules)),
+  );
+  beforeEach(() => {
+    host.commands.set('set_background_mode', () => null);
+    host.commands.set('set_start_at_login', () => null);
+  });
+
+  it('tells the host first, then keeps the choices in the settings record', async () => {
+    await reminders.changeReminderSettings(CURRENT, { backgroundReminders: true, startAtLogin: true });
+    expect(hostCalls()).toEqual([
+      ['set_start_at_login', { enabled: true }],
+      ['set_background_mode', { enabled: true }],
+    ]);
+    expect(host.fileValue('lc-settings')).toMatchObject({ backgroundReminders: true, startAtLogin: true });
+  });
+
+  it('a choice the store refuses is taken back in the host', async () => {
+    host.failing.set('plugin:store|save', 'No space left on device (os error 28)');
+    await expect(reminders.changeReminderSettings(CURRENT, { backgroundReminders: true })).rejects.toBe('No space left on device (os error 28)');
+    await vi.waitFor(() =>
+      expect(hostCalls()).toEqual([
+        ['set_background_mode', { enabled: true }],
+        ['set_background_mode', { enabled: false }],
+      ]),
+    );
+    expect(host.fileValue('lc-settings')).toBeUndefined();
   });
 });

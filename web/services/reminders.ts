@@ -2,8 +2,7 @@
 // chosen time, the pages tell the host how many reviews are due and the host shows the
 // desktop notification. In a plain browser nothing runs.
 import { hostPresent, invoke } from '../bridge';
-import { getAllProgress, getCustomQuestions, readSettingsRecord } from '../tracker';
-import { dueTracked } from '../pages/dashboard/dashboardLists';
+import { dueTracked, getAllProgress, getCustomQuestions, readSettingsRecord, updateSettingsRecord } from '../tracker';
 import { nextReminderAt, reminderSettings, type ReminderSettings } from './reminderSchedule';
 
 // Checked this often, so a machine that slept through the time still reminds on waking.
@@ -24,13 +23,25 @@ async function remind(): Promise<void> {
 }
 
 /** Tells the host what the settings ask of it; the login entry is kept by the host's files. */
-export async function applyReminderSettings(settings: ReminderSettings): Promise<void> {
+async function applyReminderSettings(settings: ReminderSettings): Promise<void> {
   await invoke<null>('set_background_mode', { enabled: settings.backgroundReminders });
 }
 
-/** Tells the running reminders that the choices changed. */
-export function remindersChanged(): void {
-  window.dispatchEvent(new Event(CHANGED_EVENT));
+/**
+ * Applies a change of the reminder choices: the host first (a window closed right after the
+ * click already stays in the background), then the settings record, then the running
+ * reminders. On a failure what is stored stays as it was and the host follows `current` again.
+ */
+export async function changeReminderSettings(current: ReminderSettings, members: Partial<ReminderSettings>): Promise<void> {
+  try {
+    if (members.startAtLogin !== undefined) await invoke<null>('set_start_at_login', { enabled: members.startAtLogin });
+    if (members.backgroundReminders !== undefined) await applyReminderSettings({ ...current, ...members });
+    await updateSettingsRecord(members);
+    window.dispatchEvent(new Event(CHANGED_EVENT));
+  } catch (error) {
+    if (members.backgroundReminders !== undefined) void applyReminderSettings(current).catch(() => undefined);
+    throw error;
+  }
 }
 
 export function startReminders(): () => void {

@@ -26,7 +26,7 @@ import { fetchRecentSolves, type RecentSolve } from './recentSolves';
 // Timers hold at most a signed 32-bit count of milliseconds.
 const LONGEST_TIMER_MS = 2 ** 31 - 1;
 // Signed in, the checks read the account's own list; its solves belong to no public name.
-export const SIGNED_IN_OWNER = 'signed-in account';
+const SIGNED_IN_OWNER = 'signed-in account';
 // The service may list a submission a little after it was accepted; a first check looks a day back.
 const LATE_LISTING_MS = 60 * 60_000;
 const FIRST_LOOK_BACK_MS = 24 * 60 * 60_000;

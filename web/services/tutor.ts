@@ -6,7 +6,7 @@ import { tutorOutcome } from './tutorReply';
 export const TUTOR_PATH = '/v1beta/models/gemini-2.0-flash-lite:generateContent';
 
 /** The fixed instruction naming the problem; the title goes in unchanged between the quotes. */
-export function tutorInstruction(title: string): string {
+function tutorInstruction(title: string): string {
   return [
     'You are a concise coding interview assistant. The user is practicing LeetCode problems.',
     `Current problem: "${title}".`,
@@ -16,14 +16,14 @@ export function tutorInstruction(title: string): string {
 }
 
 /** The compact JSON request body, members in the service's documented order. */
-export function tutorRequestBody(title: string, message: string): string {
+function tutorRequestBody(title: string, message: string): string {
   return JSON.stringify({
     system_instruction: { parts: [{ text: tutorInstruction(title) }] },
     contents: [{ role: 'user', parts: [{ text: message }] }],
   });
 }
 
-export interface TutorOptions {
+interface TutorOptions {
   /** The AI service's base address; the configured one when absent. */
   base?: string;
 }

@@ -3,7 +3,7 @@
 
 export const NO_RESPONSE = 'No response from Gemini.';
 
-export type TutorOutcome = { ok: true; reply: string } | { ok: false; message: string };
+type TutorOutcome = { ok: true; reply: string } | { ok: false; message: string };
 
 function member(value: unknown, name: string): unknown {
   return value !== null && typeof value === 'object' ? (value as Record<string, unknown>)[name] : undefined;
@@ -14,7 +14,7 @@ function first(value: unknown): unknown {
 }
 
 /** The reply at candidates[0].content.parts[0].text, or the fallback when a step is missing. */
-export function replyFromBody(body: unknown): string {
+function replyFromBody(body: unknown): string {
   const text = member(first(member(member(first(member(body, 'candidates')), 'content'), 'parts')), 'text');
   if (text === undefined || text === null) return NO_RESPONSE;
   return typeof text === 'string' ? text : String(text);

@@ -1,6 +1,6 @@
 import { invoke, listen, Resource, type UnlistenFn } from '../bridge';
 
-export interface StoreChangePayload {
+interface StoreChangePayload {
   path: string;
   resourceId: number | null;
   key: string;
@@ -8,11 +8,11 @@ export interface StoreChangePayload {
   exists: boolean;
 }
 
-export interface StoreLoadOptions {
+interface StoreLoadOptions {
   [option: string]: unknown;
 }
 
-export interface StoreReloadOptions {
+interface StoreReloadOptions {
   ignoreDefaults?: boolean;
 }
 

@@ -2,7 +2,7 @@
 // Rows are [id, title, difficulty, topics]; slugs are derived from the titles.
 import type { Difficulty } from './questionTypes';
 
-export type CatalogueRow = readonly [id: number, title: string, difficulty: Difficulty, topics: readonly string[]];
+type CatalogueRow = readonly [id: number, title: string, difficulty: Difficulty, topics: readonly string[]];
 
 export const CATALOGUE_ROWS: ReadonlyArray<readonly [category: string, rows: readonly CatalogueRow[]]> = [
   ['Arrays & Hashing', [

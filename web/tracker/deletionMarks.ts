@@ -4,7 +4,7 @@
 import { isPlainObject } from './progressShape';
 import { CUSTOM_QUESTIONS_KEY, PROGRESS_KEY } from './trackerKeys';
 
-export type DeletionMarks = Record<string, Record<string, string>>;
+type DeletionMarks = Record<string, Record<string, string>>;
 
 /** The ids a value holds, as the markers name them: progress map members, custom question ids. */
 function namesIn(key: string, value: unknown): Set<string> {

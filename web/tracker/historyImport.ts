@@ -23,14 +23,14 @@ export interface SolvedProblem {
 }
 
 /** An imported entry says so; builds that do not know the member read the entry as before. */
-export interface ImportedReviewEntry extends ReviewEntry {
+interface ImportedReviewEntry extends ReviewEntry {
   imported: true;
 }
 
 export type SpreadDays = 7 | 14 | 30;
 export const SPREAD_CHOICES: readonly SpreadDays[] = [7, 14, 30];
 export const DEFAULT_SPREAD_DAYS: SpreadDays = 14;
-export const DUE_LOAD_DAYS = 14;
+const DUE_LOAD_DAYS = 14;
 
 /** The interval each entry of a run of "Medium" days schedules, oldest first. */
 export type MediumIntervals = (dates: readonly Date[]) => number[];
@@ -46,7 +46,7 @@ export const ladderIntervals: MediumIntervals = (dates) => {
   return intervals;
 };
 
-export interface SkippedProblem {
+interface SkippedProblem {
   title: string;
   reason: string;
 }
@@ -73,7 +73,7 @@ export interface HistoryImportPlan {
   dueLoad: number[];
 }
 
-export interface PlanInput {
+interface PlanInput {
   solved: readonly SolvedProblem[];
   /** The stored progress map and custom list as read: what is already tracked. */
   progress: Record<string, unknown>;

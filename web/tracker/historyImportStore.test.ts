@@ -1,7 +1,8 @@
 // Writing an imported history in the host: a backup first, both values in one save, a failed
 // save taking everything back, and undo restoring the file as it was.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeHostBridge } from './testing/fakeHostBridge';
+import { describe, expect, it } from 'vitest';
+import type { FakeHostBridge } from './testing/fakeHostBridge';
+import { hostDocumentPerTest } from './testing/hostDocument';
 import type { HistoryImportPlan } from './historyImport';
 
 type Store = typeof import('./historyImportStore');
@@ -19,13 +20,10 @@ const SOLVED = [
   { frontendId: '2235', title: 'Add Two Integers', slug: 'add-two-integers', difficulty: 'EASY', topicTags: [{ name: 'Math', slug: 'math' }], accepted: [Date.parse('2025-06-02T08:00:00Z')] },
 ];
 
-beforeEach(async () => {
-  vi.resetModules();
-  host = new FakeHostBridge();
-  host.install();
-  store = await import('./historyImportStore');
-});
-afterEach(() => FakeHostBridge.uninstall());
+hostDocumentPerTest(
+  () => import('./historyImportStore'),
+  (bridge, modules) => ((host = bridge), (store = modules)),
+);
 
 async function plan(): Promise<HistoryImportPlan> {
   return store.planLeetCodeImport(SOLVED, 14, new Date('2025-06-20T10:00:00Z'));

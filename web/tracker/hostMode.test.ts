@@ -1,6 +1,7 @@
 // Tracker operations inside the host, against a stand-in for the injected bridge.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { FakeHostBridge, STORE_RID } from './testing/fakeHostBridge';
+import { hostDocumentPerTest } from './testing/hostDocument';
 
 type Tracker = typeof import('./index');
 
@@ -12,17 +13,10 @@ const RECORD = {
   nextReviewDate: '2025-01-04T00:00:00.000Z', interval: 3, reviewHistory: [],
 };
 
-// A fresh module graph per test is a fresh document: new shared handle, new queue.
-beforeEach(async () => {
-  vi.resetModules();
-  host = new FakeHostBridge();
-  host.install();
-  tracker = await import('./index');
-});
-afterEach(() => {
-  FakeHostBridge.uninstall();
-  localStorage.clear();
-});
+hostDocumentPerTest(
+  () => import('./index'),
+  (bridge, modules) => ((host = bridge), (tracker = modules)),
+);
 
 describe('value routing in the host', () => {
   it('opens lc-data.json once per document, without options, and reads through get', async () => {
@@ -73,6 +67,24 @@ describe('value routing in the host', () => {
   it('a bridge failure reaches the caller unchanged', async () => {
     host.failing.set('plugin:store|get', 'The resource id 7 is invalid.');
     await expect(tracker.getProgress(1)).rejects.toBe('The resource id 7 is invalid.');
+  });
+});
+
+describe('a review through the bridge', () => {
+  it('reads the record once, then sets and saves it', async () => {
+    host.seed('lc-progress', { 1: RECORD });
+    await tracker.getStoreHandle();
+    const before = host.calls.length;
+    await tracker.recordReview(1, 'Easy', 7);
+    expect(host.calls.slice(before).map((c) => c.cmd)).toEqual(['plugin:store|get', 'plugin:store|set', 'plugin:store|save']);
+    expect(host.fileValue('lc-progress')).toMatchObject({ 1: { interval: 7 } });
+  });
+
+  it('a failed save puts back the record it read', async () => {
+    host.seed('lc-progress', { 1: RECORD });
+    host.failing.set('plugin:store|save', 'No space left on device (os error 28)');
+    await expect(tracker.recordReview(1, 'Easy', 7)).rejects.toBe('No space left on device (os error 28)');
+    expect(host.memory.get('lc-progress')).toEqual({ 1: RECORD });
   });
 });
 

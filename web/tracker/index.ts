@@ -1,19 +1,11 @@
 export type { Difficulty, Question } from './questionTypes';
-export type { Timestamp, LadderRating, Rating, ProgressStatus, ReviewEntry, ProgressRecord, ProgressMap, Settings } from './progressTypes';
-export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, SOLVE_INBOX_KEY, type TrackerKey } from './trackerKeys';
+export type { Timestamp, LadderRating, Rating, ReviewEntry, ProgressRecord, ProgressMap, Settings } from './progressTypes';
+export { PROGRESS_KEY, SETTINGS_KEY, CUSTOM_QUESTIONS_KEY, SOLVE_INBOX_KEY } from './trackerKeys';
 export { calculateNextInterval, addDays, daysUntilReview, isDueToday, nowTimestamp } from './scheduling';
 export { getAllProgress, getProgress, markSolved, recordReview, updateNotes } from './progress';
 export { getSettings, getSettingsReport, saveSettings, readSettingsRecord, updateSettingsRecord } from './settings';
-export type { SettingsReport } from './settings';
 export { getLookSettings, saveLookSettings } from './lookSettings';
-export {
-  lookChoicesOf,
-  isMotionChoice,
-  isPanelsChoice,
-  type LookChoices,
-  type MotionChoice,
-  type PanelsChoice,
-} from './lookChoices';
+export { lookChoicesOf, type LookChoices, type MotionChoice, type PanelsChoice } from './lookChoices';
 export { getReviewSettings, saveReviewSettings } from './reviewSettings';
 export {
   DEFAULT_REVIEW_CHOICES,
@@ -25,10 +17,12 @@ export {
   type SchedulerKind,
 } from './reviewChoices';
 export { readTrackerValue, writeTrackerValue, writeTrackerValues } from './valueRouting';
-export { StoreHandle, type StoreChangePayload, type StoreLoadOptions, type StoreReloadOptions } from './StoreHandle';
-export { getStoreHandle, STORE_PATH } from './sharedStoreHandle';
+export { StoreHandle } from './StoreHandle';
+export { getStoreHandle } from './sharedStoreHandle';
 export { CATALOGUE, CATEGORIES, slugFromTitle } from './catalogue';
 export { getCustomQuestions, addCustomQuestion, trackedQuestions, getTrackedQuestions } from './customQuestions';
+export { recordFor } from './recordFor';
+export { dueToday, dueTracked } from './dueToday';
 export { runQueued } from './operationQueue';
 export { flushPendingWrites, holdPendingWrites } from './pendingWrites';
 export {
@@ -40,7 +34,6 @@ export {
   inboxOf,
   nextCheckAt,
   questionForSlug,
-  recordedOnDay,
   timeAgo,
   withoutDroppedNote,
   withoutItem,

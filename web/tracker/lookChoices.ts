@@ -13,11 +13,11 @@ export interface LookChoices {
   panels?: PanelsChoice;
 }
 
-export function isMotionChoice(value: unknown): value is MotionChoice {
+function isMotionChoice(value: unknown): value is MotionChoice {
   return value === 'full' || value === 'reduced';
 }
 
-export function isPanelsChoice(value: unknown): value is PanelsChoice {
+function isPanelsChoice(value: unknown): value is PanelsChoice {
   return value === 'light' || value === 'dark';
 }
 

@@ -1,8 +1,9 @@
 // The look choices in the settings record: read as optional members, changed without
 // touching the key, and kept when the key is saved.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { lookChoicesOf } from './lookChoices';
-import { FakeHostBridge } from './testing/fakeHostBridge';
+import type { FakeHostBridge } from './testing/fakeHostBridge';
+import { hostDocumentPerTest } from './testing/hostDocument';
 
 type Tracker = typeof import('./index');
 const stored = (key: string): unknown => JSON.parse(localStorage.getItem(key) ?? 'null');
@@ -49,16 +50,10 @@ describe('look choices in a browser', () => {
 describe('look choices in the host', () => {
   let host: FakeHostBridge;
   let tracker: Tracker;
-  beforeEach(async () => {
-    vi.resetModules();
-    host = new FakeHostBridge();
-    host.install();
-    tracker = await import('./index');
-  });
-  afterEach(() => {
-    FakeHostBridge.uninstall();
-    localStorage.clear();
-  });
+  hostDocumentPerTest(
+    () => import('./index'),
+    (bridge, modules) => ((host = bridge), (tracker = modules)),
+  );
 
   it('live in the store file and never reach the keyring', async () => {
     host.seed('lc-settings', { geminiApiKey: '' });

@@ -7,7 +7,7 @@ import { isPlainObject } from './progressShape';
 import type { TrackerValues } from './trackerFile';
 import { CUSTOM_QUESTIONS_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
 
-export const NOTES_MARK = '--- Merged from another copy ---';
+const NOTES_MARK = '--- Merged from another copy ---';
 
 export interface MergeSummary {
   added: number;
@@ -17,7 +17,7 @@ export interface MergeSummary {
   questionsAdded: number;
 }
 
-export interface MergeResult {
+interface MergeResult {
   values: Required<TrackerValues>;
   summary: MergeSummary;
 }

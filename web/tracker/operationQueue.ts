@@ -3,7 +3,7 @@
 // overwrite each other's change.
 export type Queue = <T>(operation: () => Promise<T>) => Promise<T>;
 
-export function createQueue(): Queue {
+function createQueue(): Queue {
   let tail: Promise<unknown> = Promise.resolve();
   return <T>(operation: () => Promise<T>): Promise<T> => {
     const result = tail.then(operation);

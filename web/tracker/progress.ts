@@ -4,16 +4,17 @@ import type { ProgressMap, ProgressRecord, Rating, ReviewEntry } from './progres
 import { readReviewChoices } from './reviewSettings';
 import { addDays, calculateNextInterval, nowTimestamp } from './scheduling';
 import { PROGRESS_KEY } from './trackerKeys';
-import { readTrackerValue, writeTrackerValue } from './valueRouting';
+import { readTrackerEntry, writeTrackerValue, type TrackerRead } from './valueRouting';
 
 type StoredMap = Record<string, unknown>;
 
-function readStoredMap(): Promise<StoredMap> {
-  return readTrackerValue<StoredMap>(PROGRESS_KEY, {});
+function readStoredMap(): Promise<TrackerRead<StoredMap>> {
+  return readTrackerEntry<StoredMap>(PROGRESS_KEY, {});
 }
 
-async function writeRecord(map: StoredMap, record: ProgressRecord): Promise<ProgressRecord> {
-  await writeTrackerValue(PROGRESS_KEY, { ...map, [String(record.id)]: record });
+// The map comes from the same queued operation's read, so the write need not read it again.
+async function writeRecord(read: TrackerRead<StoredMap>, record: ProgressRecord): Promise<ProgressRecord> {
+  await writeTrackerValue(PROGRESS_KEY, { ...read.value, [String(record.id)]: record }, read);
   return record;
 }
 
@@ -36,22 +37,22 @@ async function plannedInterval(prev: ProgressRecord, rating: Rating, now: Date):
 }
 
 export function getAllProgress(): Promise<ProgressMap> {
-  return runQueued(async () => progressMapView(await readStoredMap()));
+  return runQueued(async () => progressMapView((await readStoredMap()).value));
 }
 
 export function getProgress(questionId: number): Promise<ProgressRecord | null> {
-  return runQueued(async () => progressRecordOf((await readStoredMap())[String(questionId)]));
+  return runQueued(async () => progressRecordOf((await readStoredMap()).value[String(questionId)]));
 }
 
 // The solve is recorded as "Medium" whatever the user chose, unless a rating is given: the
 // adaptive scheduler passes the chosen one, since its replay of the history starts from it.
 export function markSolved(questionId: number, intervalDays: number, rating: Rating = 'Medium'): Promise<ProgressRecord> {
   return runQueued(async () => {
-    const map = await readStoredMap();
-    const stored = map[String(questionId)];
+    const read = await readStoredMap();
+    const stored = read.value[String(questionId)];
     const prev = isPlainObject(stored) ? stored : null;
     const now = nowTimestamp();
-    return writeRecord(map, {
+    return writeRecord(read, {
       id: questionId,
       status: 'reviewing',
       notes: typeof prev?.notes === 'string' ? prev.notes : '',
@@ -65,8 +66,8 @@ export function markSolved(questionId: number, intervalDays: number, rating: Rat
 
 export function recordReview(questionId: number, rating: Rating, customInterval?: number): Promise<ProgressRecord> {
   return runQueued(async () => {
-    const map = await readStoredMap();
-    const stored = map[String(questionId)];
+    const read = await readStoredMap();
+    const stored = read.value[String(questionId)];
     const now = nowTimestamp();
     const prev: ProgressRecord = isPlainObject(stored)
       ? (stored as unknown as ProgressRecord)
@@ -75,7 +76,7 @@ export function recordReview(questionId: number, rating: Rating, customInterval?
       typeof customInterval === 'number' && customInterval > 0
         ? customInterval
         : await plannedInterval(prev, rating, new Date(now));
-    return writeRecord(map, {
+    return writeRecord(read, {
       ...prev,
       interval,
       nextReviewDate: addDays(interval).toISOString(),
@@ -86,11 +87,11 @@ export function recordReview(questionId: number, rating: Rating, customInterval?
 
 export function updateNotes(questionId: number, notes: string): Promise<void> {
   return runQueued(async () => {
-    const map = await readStoredMap();
-    const stored = map[String(questionId)];
+    const read = await readStoredMap();
+    const stored = read.value[String(questionId)];
     const record: ProgressRecord = isPlainObject(stored)
       ? { ...(stored as unknown as ProgressRecord), notes }
       : { id: questionId, status: 'not_started', notes, solvedAt: null, nextReviewDate: null, interval: 0, reviewHistory: [] };
-    await writeRecord(map, record);
+    await writeRecord(read, record);
   });
 }

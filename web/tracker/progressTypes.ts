@@ -5,7 +5,7 @@ export type Timestamp = string;
 export type LadderRating = 'Easy' | 'Medium' | 'Hard';
 export type Rating = LadderRating | 'Forgot';
 
-export type ProgressStatus = 'not_started' | 'reviewing' | 'solved';
+type ProgressStatus = 'not_started' | 'reviewing' | 'solved';
 
 export interface ReviewEntry {
   date: Timestamp;

@@ -32,12 +32,12 @@ export const DEFAULT_REVIEW_CHOICES: Readonly<ReviewChoices> = {
   interviewMode: false,
 };
 
-export function isSchedulerKind(value: unknown): value is SchedulerKind {
+function isSchedulerKind(value: unknown): value is SchedulerKind {
   return value === 'fixed' || value === 'fsrs';
 }
 
 /** A retention inside the allowed range, to two decimals; anything unreadable is null. */
-export function retentionOf(value: unknown): number | null {
+function retentionOf(value: unknown): number | null {
   if (typeof value !== 'number' || !Number.isFinite(value)) return null;
   const clamped = Math.min(MAX_RETENTION, Math.max(MIN_RETENTION, value));
   return Math.round(clamped * 100) / 100;

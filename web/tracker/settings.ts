@@ -17,7 +17,7 @@ async function readRecord(): Promise<Record<string, unknown>> {
 }
 
 /** The settings as read, and what went wrong with the key on the way, for Settings to say. */
-export interface SettingsReport {
+interface SettingsReport {
   settings: Settings;
   /** The keyring's error when the key could not be read or moved into it; null when all went well. */
   keyringError: string | null;

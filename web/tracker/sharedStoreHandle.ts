@@ -1,6 +1,6 @@
 import { StoreHandle } from './StoreHandle';
 
-export const STORE_PATH = 'lc-data.json';
+const STORE_PATH = 'lc-data.json';
 
 // One per document. A failed load stays failed until the document is loaded again, so
 // every host-mode read and write then fails with the same reason.

@@ -28,7 +28,7 @@ export interface InboxState {
 }
 
 const MINUTE = 60_000;
-export const CHECK_EVERY_MS = 30 * MINUTE;
+const CHECK_EVERY_MS = 30 * MINUTE;
 export const MIN_GAP_MS = 5 * MINUTE;
 export const MAX_BACKOFF_MS = 6 * 60 * MINUTE;
 // The service may list a submission a little after it was accepted.
@@ -103,13 +103,13 @@ function sameLocalDay(a: number, b: number): boolean {
 }
 
 /** Whether the record already holds a solve or review on the local day of `at`. */
-export function recordedOnDay(record: ProgressRecord | null | undefined, at: number): boolean {
+function recordedOnDay(record: ProgressRecord | null | undefined, at: number): boolean {
   if (!record) return false;
   const dates = [record.solvedAt, ...(Array.isArray(record.reviewHistory) ? record.reviewHistory.map((e) => e?.date) : [])];
   return dates.some((d) => typeof d === 'string' && !Number.isNaN(Date.parse(d)) && sameLocalDay(Date.parse(d), at));
 }
 
-export interface SolveSeen {
+interface SolveSeen {
   submissionId: string;
   title: string;
   slug: string;

@@ -6,7 +6,7 @@
 import { CATALOGUE } from './catalogue';
 
 /** Tag slug as LeetCode writes it, and the catalogue category it points to; most telling first. */
-export const TOPIC_CATEGORY_TABLE: readonly (readonly [string, string])[] = [
+const TOPIC_CATEGORY_TABLE: readonly (readonly [string, string])[] = [
   ['trie', 'Tries'],
   ['minimum-spanning-tree', 'Advanced Graphs'],
   ['shortest-path', 'Advanced Graphs'],

@@ -6,8 +6,8 @@ import { isPlainObject } from './progressShape';
 import { CUSTOM_QUESTIONS_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
 import { MAX_JSON_DEPTH, nestsDeeperThan } from './jsonDepth';
 
-export const TRACKER_FILE_FORMAT = 'mirevo-tracker';
-export const TRACKER_FILE_VERSION = 1;
+const TRACKER_FILE_FORMAT = 'mirevo-tracker';
+const TRACKER_FILE_VERSION = 1;
 
 /** The three tracker values; a missing member means the file did not carry it. */
 export interface TrackerValues {

@@ -2,7 +2,6 @@ export const PROGRESS_KEY = 'lc-progress';
 export const SETTINGS_KEY = 'lc-settings';
 export const CUSTOM_QUESTIONS_KEY = 'lc-custom-questions';
 
-export type TrackerKey = typeof PROGRESS_KEY | typeof SETTINGS_KEY | typeof CUSTOM_QUESTIONS_KEY;
 
 // Solves picked up from LeetCode, waiting for a rating; not one of the tracker's records.
 export const SOLVE_INBOX_KEY = 'lc-solve-inbox';

@@ -26,15 +26,31 @@ function readLocal<T>(key: string, fallback: T): T {
   }
 }
 
-export async function readTrackerValue<T>(key: string, fallback: T): Promise<T> {
-  if (!hostPresent()) return readLocal(key, fallback);
-  const handle = await getStoreHandle();
-  return orFallback(await handle.get(key), fallback);
+/** A value as an operation read it. */
+export interface TrackerRead<T> {
+  value: T;
+  /** What the store file held under the key (undefined when absent), when the host answered. */
+  readonly held?: { readonly value: unknown };
 }
 
-// Resolves once the value is in the store file (host) or in local storage (browser).
-export function writeTrackerValue(key: string, value: unknown): Promise<void> {
-  return writeTrackerValues([[key, value]]);
+export async function readTrackerEntry<T>(key: string, fallback: T): Promise<TrackerRead<T>> {
+  if (!hostPresent()) return { value: readLocal(key, fallback) };
+  const handle = await getStoreHandle();
+  const stored = await handle.get(key);
+  return { value: orFallback(stored, fallback), held: { value: stored } };
+}
+
+export async function readTrackerValue<T>(key: string, fallback: T): Promise<T> {
+  return (await readTrackerEntry(key, fallback)).value;
+}
+
+/**
+ * Resolves once the value is in the store file (host) or in local storage (browser). `read` is
+ * the key's value as the same queued operation just read it: what a failed write puts back,
+ * without asking the host for it again.
+ */
+export function writeTrackerValue(key: string, value: unknown, read?: TrackerRead<unknown>): Promise<void> {
+  return writeTrackerValues([[key, value]], read?.held ? new Map([[key, read.held.value]]) : undefined);
 }
 
 function restoreLocal(before: readonly (readonly [string, string | null])[]): void {
@@ -51,9 +67,13 @@ function restoreLocal(before: readonly (readonly [string, string | null])[]): vo
 /**
  * Writes several values as one change (undefined deletes a key): resolves once all of them are
  * in the store file (host) or in local storage (browser); when any of them fails, every one is
- * put back as it was, so an import or a restore lands whole or not at all.
+ * put back as it was, so an import or a restore lands whole or not at all. `held` gives what the
+ * store file holds for keys the caller has just read.
  */
-export async function writeTrackerValues(entries: readonly (readonly [string, unknown])[]): Promise<void> {
+export async function writeTrackerValues(
+  entries: readonly (readonly [string, unknown])[],
+  held?: ReadonlyMap<string, unknown>,
+): Promise<void> {
   if (!hostPresent()) {
     const before = entries.map(([key]) => [key, localStorage.getItem(key)] as const);
     try {
@@ -69,7 +89,7 @@ export async function writeTrackerValues(entries: readonly (readonly [string, un
   }
   const handle = await getStoreHandle();
   const before: [string, unknown][] = [];
-  for (const [key] of entries) before.push([key, await handle.get(key)]);
+  for (const [key] of entries) before.push([key, held?.has(key) ? held.get(key) : await handle.get(key)]);
   try {
     for (const [key, value] of entries) {
       if (value === undefined) await handle.delete(key);

@@ -59,7 +59,7 @@ export function searchReducer(state: SearchState, action: SearchAction): SearchS
 }
 
 /** What the panel shows under the field, top to bottom. */
-export interface SearchView {
+interface SearchView {
   searching: boolean;
   error: string;
   results: Question[];

@@ -8,7 +8,7 @@ import { findRoute } from './routes';
 import { RootFrame } from './RootFrame';
 import { TrackerFrame } from './TrackerFrame';
 
-export interface AppProps {
+interface AppProps {
   /** Path and query of the page shown first. */
   url: string;
   /** The first page's component, already loaded so hydration matches the first paint. */

@@ -1,7 +1,7 @@
 // The footer of every framed page. The year is fixed, not the current one.
 import { appConfig } from '../../config';
 
-export const FOOTER_YEAR = 2026;
+const FOOTER_YEAR = 2026;
 
 export function Footer() {
   return (

@@ -6,8 +6,9 @@ import { useEffect, useRef } from 'preact/hooks';
 import { startPointerEffect } from '../effects/pointerEffect';
 import { startSky } from '../effects/sky';
 import { Footer } from './Footer';
+import './rootFrame.css';
 
-export const SPOTLIGHT_ID = 'cursor-spotlight';
+const SPOTLIGHT_ID = 'cursor-spotlight';
 
 export function RootFrame({ children }: { children: ComponentChildren }) {
   const sky = useRef<HTMLCanvasElement>(null);

@@ -3,9 +3,9 @@
 // new listener receives at once, so a page opened after the failure shows it too. A failed
 // save's notice stays until a save succeeds; the unreadable file's notice until dismissed.
 import { useState } from 'preact/hooks';
+import { Notices } from '../shared/Notices';
+import { useHostEvent } from '../shared/useHostEvent';
 import { isStoreStatus, STORE_STATUS_EVENT, storeNotices, type StoreStatus } from './storeNotice';
-import './storeNotice.css';
-import { useHostEvent } from './useHostEvent';
 
 export function StoreNotice() {
   const [statuses, setStatuses] = useState<Record<string, StoreStatus>>({});
@@ -20,25 +20,27 @@ export function StoreNotice() {
     .filter((notice) => !(dismissed && notice.kind === 'unreadable'));
   if (!notices.length) return null;
   return (
-    <div class="store-notices">
-      {notices.map((notice) => (
-        <div key={notice.kind} class="store-notice" role="alert" data-notice={notice.kind}>
-          <p class="store-notice-title">{notice.title}</p>
-          {notice.lines.map((line) => (
-            <p key={line}>{line}</p>
-          ))}
-          {notice.action && (
-            <a class="store-notice-action" href={notice.action.href}>
-              {notice.action.label}
-            </a>
-          )}
-          {notice.kind === 'unreadable' && (
-            <button type="button" class="store-notice-dismiss" onClick={() => setDismissed(true)}>
-              Dismiss
-            </button>
-          )}
-        </div>
-      ))}
-    </div>
+    <Notices
+      family="store"
+      role="alert"
+      notices={notices.map((notice) => ({
+        ...notice,
+        actions:
+          notice.action || notice.kind === 'unreadable' ? (
+            <>
+              {notice.action && (
+                <a class="notice-link" href={notice.action.href}>
+                  {notice.action.label}
+                </a>
+              )}
+              {notice.kind === 'unreadable' && (
+                <button type="button" class="notice-button store-notice-dismiss" onClick={() => setDismissed(true)}>
+                  Dismiss
+                </button>
+              )}
+            </>
+          ) : undefined,
+      }))}
+    />
   );
 }

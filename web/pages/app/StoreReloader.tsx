@@ -3,7 +3,7 @@
 import { useRef } from 'preact/hooks';
 import { flushPendingWrites } from '../../tracker';
 import { reloadWhenIdle, STORE_REPLACED_EVENT } from './storeReplaced';
-import { useHostEvent } from './useHostEvent';
+import { useHostEvent } from '../shared/useHostEvent';
 
 export function StoreReloader() {
   const cancelWait = useRef<(() => void) | undefined>(undefined);

@@ -1,10 +1,11 @@
 // The inner frame of the tracker pages: the navigation bar above the page body. No entry
 // marks the current page, so the bar never changes between tracker routes.
 import type { ComponentChildren } from 'preact';
-import { NAV_ENTRIES } from './navEntries';
+import { NAV_ENTRIES } from '../shared/navEntries';
 import { StoreNotice } from './StoreNotice';
 import { StoreReloader } from './StoreReloader';
-import { KeyboardShortcuts } from '../keyboard/KeyboardShortcuts';
+import { KeyboardShortcuts } from './KeyboardShortcuts';
+import './trackerFrame.css';
 
 export function TrackerFrame({ children }: { children: ComponentChildren }) {
   return (

@@ -13,7 +13,7 @@ export interface LinkClick {
   defaultPrevented: boolean;
 }
 
-export interface LinkInfo {
+interface LinkInfo {
   /** The link's resolved absolute address. */
   href: string;
   target: string;

@@ -3,7 +3,7 @@
 import { linkDestination, sameOrigin } from './linkDestination';
 import { findRoute } from './routes';
 
-export type RouteListener = (url: string) => void;
+type RouteListener = (url: string) => void;
 
 const listeners = new Set<RouteListener>();
 

@@ -3,11 +3,11 @@
 // own page code; `module` names the source file so the build can preload its chunk.
 import type { ComponentType } from 'preact';
 
-export interface PageModule {
+interface PageModule {
   default: ComponentType;
 }
 
-export interface Route {
+interface Route {
   /** Canonical path, always with its final slash. */
   path: string;
   tracker: boolean;
@@ -58,7 +58,7 @@ export const ROUTES: readonly Route[] = [
  * The canonical form of a request path: a route answers with or without its final slash,
  * and as its folder's "index.html", the same way the host resolves files.
  */
-export function canonicalPath(pathname: string): string {
+function canonicalPath(pathname: string): string {
   let path = pathname.endsWith('/index.html') ? pathname.slice(0, -'index.html'.length) : pathname;
   if (!path.endsWith('/')) path += '/';
   return path;

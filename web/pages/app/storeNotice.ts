@@ -14,7 +14,7 @@ export interface StoreStatus {
 
 export const STORE_STATUS_EVENT = 'store://status';
 
-export interface StoreNoticeText {
+interface StoreNoticeText {
   kind: 'save-failed' | 'unreadable';
   title: string;
   lines: string[];
@@ -24,7 +24,7 @@ export interface StoreNoticeText {
 
 /** Settings' "Your data", where backups are listed and restored. */
 export const RESTORE_HREF = '/leetcode/tracker/settings/#settings-data-title';
-export const RESTORE_LABEL = 'Restore a backup';
+const RESTORE_LABEL = 'Restore a backup';
 
 export function isStoreStatus(value: unknown): value is StoreStatus {
   if (!value || typeof value !== 'object') return false;

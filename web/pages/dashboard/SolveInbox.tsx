@@ -23,9 +23,8 @@ import {
   type Question,
   type Rating,
 } from '../../tracker';
-import { ScheduleDialog } from '../detail/ScheduleDialog';
-import { LADDER_PLAN } from '../detail/scheduleDialog';
-import '../detail/detail.css';
+import { ScheduleDialog } from '../shared/ScheduleDialog';
+import { LADDER_PLAN } from '../shared/scheduleDialog';
 
 const QUICK_RATINGS: readonly Rating[] = ['Easy', 'Medium', 'Hard'];
 const RATING_KEYS: Readonly<Record<string, Rating>> = { e: 'Easy', m: 'Medium', h: 'Hard' };

@@ -2,9 +2,9 @@
 // state, so the dashboard opened after a copy was set aside still names it.
 import { useState } from 'preact/hooks';
 import { openMergedCopies } from '../../services/dataFiles';
-import { useHostEvent } from '../app/useHostEvent';
+import { Notices } from '../shared/Notices';
+import { useHostEvent } from '../shared/useHostEvent';
 import { isSyncStatus, SYNC_EVENT, syncNotices, type SyncStatus } from './syncNotice';
-import './syncNotice.css';
 
 export function SyncNotice() {
   const [status, setStatus] = useState<SyncStatus | null>(null);
@@ -19,19 +19,19 @@ export function SyncNotice() {
   const notices = syncNotices(status).filter((notice) => !dismissed.includes(notice.title + notice.lines.join()));
   if (!notices.length) return null;
   return (
-    <div class="sync-notices">
-      {notices.map((notice) => (
-        <div key={notice.kind} class="sync-notice" role="status" data-notice={notice.kind}>
-          <p class="sync-notice-title">{notice.title}</p>
-          {notice.lines.map((line) => (
-            <p key={line}>{line}</p>
-          ))}
-          {openFailed && notice.openFolder && <p>{openFailed}</p>}
-          <div class="sync-notice-actions">
+    <Notices
+      family="sync"
+      role="status"
+      notices={notices.map((notice) => ({
+        kind: notice.kind,
+        title: notice.title,
+        lines: openFailed && notice.openFolder ? [...notice.lines, openFailed] : notice.lines,
+        actions: (
+          <>
             {notice.openFolder && (
               <button
                 type="button"
-                class="sync-notice-button"
+                class="notice-button"
                 onClick={() =>
                   void openMergedCopies().then(
                     () => setOpenFailed(null),
@@ -45,15 +45,15 @@ export function SyncNotice() {
             {notice.kind !== 'missing-folder' && (
               <button
                 type="button"
-                class="sync-notice-button"
+                class="notice-button"
                 onClick={() => setDismissed((now) => [...now, notice.title + notice.lines.join()])}
               >
                 Dismiss
               </button>
             )}
-          </div>
-        </div>
-      ))}
-    </div>
+          </>
+        ),
+      }))}
+    />
   );
 }

@@ -19,7 +19,7 @@ export function timestampDay(timestamp: unknown): number | null {
  * so the app's own timestamps are placed by reading their digits, without parsing them as
  * dates or allocating: day starts fall on whole minutes, so a timestamp's minute decides.
  */
-export interface DayRange {
+interface DayRange {
   count: number;
   /** When day `first + i` begins, in milliseconds; the last entry ends the range. */
   startsMs: Float64Array;

@@ -1,22 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { CATALOGUE, type ProgressMap, type ProgressRecord } from '../../tracker';
-import { dueToday, dueTracked, recentlySolved, solvedCount } from './dashboardLists';
+import { CATALOGUE, dueToday, type ProgressMap, type ProgressRecord } from '../../tracker';
+import { recentlySolved, solvedCount } from './dashboardLists';
+import { reviewingRecord as reviewing } from '../../tracker/testing/reviewingRecord';
 
 const HOUR = 3_600_000;
 const DAY = 24 * HOUR;
 const at = (offsetMs: number) => new Date(Date.now() + offsetMs).toISOString();
-
-function reviewing(id: number, solvedAt: string, nextReviewDate: string, interval = 3): ProgressRecord {
-  return {
-    id,
-    status: 'reviewing',
-    notes: '',
-    solvedAt,
-    nextReviewDate,
-    interval,
-    reviewHistory: [{ date: solvedAt, rating: 'Medium', nextInterval: interval }],
-  };
-}
 
 const notesOnly: ProgressRecord = {
   id: 49,
@@ -94,20 +83,5 @@ describe('dashboard lists', () => {
       '20': { ...reviewing(20, at(-3 * DAY), at(DAY)), reviewHistory: [{ date: at(-1000), rating: 'Easy', nextInterval: 7 }] },
     };
     expect(recentlySolved(CATALOGUE, progress).map((q) => q.id)).toEqual([1, 20]);
-  });
-});
-
-describe('due among the tracked questions', () => {
-  const custom = [
-    { id: 1929, title: 'Concatenation of Array', slug: 'concatenation-of-array', difficulty: 'Easy' as const, topics: ['Array'], category: 'Array' },
-    { id: 2009, title: 'Not due', slug: 'not-due', difficulty: 'Hard' as const, topics: [], category: 'Array' },
-  ];
-  it.each([
-    ['a due custom question joins the catalogue entries, after them', { '1929': reviewing(1929, at(-3 * DAY), at(-HOUR)), '217': reviewing(217, at(-5 * DAY), at(-HOUR)) }, [217, 1929]],
-    ['a custom question not yet due stays out', { '2009': reviewing(2009, at(-DAY), at(DAY)) }, []],
-    ['a record without a custom question behind it is no question', { '9001': reviewing(9001, at(-3 * DAY), at(-HOUR)) }, []],
-    ['a "solved" custom question is never due', { '1929': { ...reviewing(1929, at(-3 * DAY), at(-HOUR)), status: 'solved' as const } }, []],
-  ])('%s', (_name, progress, due) => {
-    expect(dueTracked(custom, progress).map((q) => q.id)).toEqual(due);
   });
 });

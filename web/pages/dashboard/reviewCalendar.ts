@@ -8,7 +8,7 @@ import { currentStreak, progressDays, type ProgressDays } from './progressDays';
 export const CALENDAR_WEEKS = 53;
 export const SHADE_LEVELS = 4;
 
-export interface CalendarDay {
+interface CalendarDay {
   day: number;
   count: number;
   /** 0 for no review, else 1 to SHADE_LEVELS relative to the busiest day. */

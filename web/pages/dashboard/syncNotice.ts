@@ -12,7 +12,7 @@ export interface SyncStatus {
 
 export const SYNC_EVENT = 'data://sync';
 
-export interface SyncNoticeText {
+interface SyncNoticeText {
   kind: 'set-aside' | 'missing-folder' | 'folder-back';
   title: string;
   lines: string[];

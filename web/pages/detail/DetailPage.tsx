@@ -2,7 +2,7 @@
 // first paint (built without an address) is "Loading...".
 import { useEffect, useState } from 'preact/hooks';
 import { CATALOGUE, getCustomQuestions, type Question } from '../../tracker';
-import { questionIdFromSearch } from './questionId';
+import { questionIdFromSearch } from '../shared/questionId';
 import { QuestionView } from './QuestionView';
 import './detail.css';
 

@@ -3,11 +3,11 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { useFlash } from '../shared/useFlash';
 import { pendingNoteText, scheduleNoteSave } from './noteSaver';
 
-export const SAVED_INDICATOR_MS = 1500;
+const SAVED_INDICATOR_MS = 1500;
 export const NOTES_UNREAD_TEXT = 'Your notes could not be read.';
 export const NOTES_RETRY_TEXT = 'Try again';
 
-export interface NotesPanelProps {
+interface NotesPanelProps {
   questionId: number;
   /** The record's notes once read; undefined until then. */
   storedNotes: string | undefined;

@@ -19,8 +19,8 @@ import { NotesPanel } from './NotesPanel';
 import { QuestionHeader, type HeaderDetails } from './QuestionHeader';
 import { RecapPanel } from './RecapPanel';
 import { hasStarted } from './recapStatus';
-import { ScheduleDialog } from './ScheduleDialog';
-import { dialogPlan, reviewNotSavedText, type DialogPlan } from './scheduleDialog';
+import { ScheduleDialog } from '../shared/ScheduleDialog';
+import { dialogPlan, reviewNotSavedText, type DialogPlan } from '../shared/scheduleDialog';
 
 export function QuestionView({ question }: { question: Question }) {
   const [progress, setProgress] = useState<ProgressRecord | null>(null);

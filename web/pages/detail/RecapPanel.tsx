@@ -5,7 +5,7 @@ import type { ProgressRecord, Question } from '../../tracker';
 import { hasStarted, ratingTone, recapStatus } from './recapStatus';
 
 /** The problem's page on LeetCode; the slug stays one path segment whatever it holds. */
-export function leetCodeHref(slug: string): string {
+function leetCodeHref(slug: string): string {
   return `${appConfig.services.leetcode}/problems/${encodeURIComponent(slug)}/`;
 }
 

@@ -1,24 +1,23 @@
 // The note saver on controlled time, against a stand-in for the host's bridge.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeHostBridge } from '../../tracker/testing/fakeHostBridge';
+import type { FakeHostBridge } from '../../tracker/testing/fakeHostBridge';
+import { hostDocumentPerTest } from '../../tracker/testing/hostDocument';
 
 type Saver = typeof import('./noteSaver');
 
 let host: FakeHostBridge;
 let saver: Saver;
 
-// A fresh module graph per test is a fresh document: no pending saves, a new store handle.
-beforeEach(async () => {
+beforeEach(() => {
   vi.useFakeTimers();
-  vi.resetModules();
-  host = new FakeHostBridge();
-  host.install();
-  saver = await import('./noteSaver');
 });
 afterEach(() => {
   vi.useRealTimers();
-  FakeHostBridge.uninstall();
 });
+hostDocumentPerTest(
+  () => import('./noteSaver'),
+  (bridge, modules) => ((host = bridge), (saver = modules)),
+);
 
 const storedNotes = (id: number) => (host.fileValue('lc-progress') as Record<string, { notes: string }> | undefined)?.[id]?.notes;
 const saves = () => host.count('plugin:store|save');

@@ -3,7 +3,7 @@
 // for another question never cancels it. A reload of the document writes them first.
 import { holdPendingWrites, updateNotes } from '../../tracker';
 
-export const NOTE_SAVE_DELAY_MS = 800;
+const NOTE_SAVE_DELAY_MS = 800;
 
 interface PendingSave {
   /** Set until the save starts. */
@@ -51,7 +51,7 @@ export function pendingNoteText(questionId: number): string | undefined {
 }
 
 /** Starts every waiting save now; resolves once all have settled. */
-export async function flushNoteSaves(): Promise<void> {
+async function flushNoteSaves(): Promise<void> {
   await Promise.all([...pending].map(([questionId, save]) => start(questionId, save)));
 }
 

@@ -5,7 +5,8 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import type { Question } from '../../tracker';
-import { FakeHostBridge } from '../../tracker/testing/fakeHostBridge';
+import type { FakeHostBridge } from '../../tracker/testing/fakeHostBridge';
+import { hostDocumentPerTest } from '../../tracker/testing/hostDocument';
 
 type View = typeof import('./QuestionView');
 type Panel = typeof import('./NotesPanel');
@@ -18,19 +19,17 @@ let view: View;
 let panel: Panel;
 let root: HTMLElement;
 
-beforeEach(async () => {
-  vi.resetModules();
-  host = new FakeHostBridge();
-  host.install();
-  view = await import('./QuestionView');
-  panel = await import('./NotesPanel');
+hostDocumentPerTest(
+  async () => ({ view: await import('./QuestionView'), panel: await import('./NotesPanel') }),
+  (bridge, modules) => ((host = bridge), ({ view, panel } = modules)),
+);
+beforeEach(() => {
   root = document.createElement('div');
   document.body.append(root);
 });
 afterEach(() => {
   render(null, root);
   root.remove();
-  FakeHostBridge.uninstall();
 });
 
 const field = () => root.querySelector<HTMLTextAreaElement>('textarea[aria-label="My notes"]')!;

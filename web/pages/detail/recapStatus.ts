@@ -1,7 +1,7 @@
 // The recap panel's status line for a progress record.
 import { daysUntilReview, isDueToday, type ProgressRecord } from '../../tracker';
 
-export type RecapStatus =
+type RecapStatus =
   | { kind: 'not-started' }
   | { kind: 'due' }
   | { kind: 'in'; days: number }

@@ -14,7 +14,7 @@ export const SUGGESTIONS: readonly string[] = [
 
 export const MISSING_KEY_TEXT = 'Please add your Gemini API key in Settings first.';
 
-export type SendDecision = 'ignore' | 'needs-key' | 'ask';
+type SendDecision = 'ignore' | 'needs-key' | 'ask';
 
 /** Blank texts, no question and a pending reply send nothing; a missing key asks for one. */
 export function sendDecision(text: string, questionShown: boolean, replyPending: boolean, aiKey: string): SendDecision {

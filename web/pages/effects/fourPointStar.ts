@@ -1,8 +1,8 @@
 // The four-pointed star both effects draw: eight points alternating between the outer
 // radius and 0.35 of it, the first one straight above the centre.
-export type Point = readonly [number, number];
+type Point = readonly [number, number];
 
-export const INNER_RATIO = 0.35;
+const INNER_RATIO = 0.35;
 
 export function fourPointStarPoints(cx: number, cy: number, radius: number): Point[] {
   const points: Point[] = [];

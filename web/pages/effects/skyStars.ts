@@ -1,7 +1,7 @@
 // The sky's star field and its twinkle over time, as plain data and arithmetic.
 import type { Random } from './random';
 
-export interface SkyStar {
+interface SkyStar {
   /** Fraction of the window's width. */
   x: number;
   /** Fraction of the window's height. */
@@ -18,8 +18,8 @@ export const DOT_COUNT = 180;
 export const SPARKLE_COUNT = 12;
 
 /** Distance of the moon's centre from the window's right edge, and from its top. */
-export const MOON_RIGHT = 110;
-export const MOON_TOP = 90;
+const MOON_RIGHT = 110;
+const MOON_TOP = 90;
 
 export function createSkyStars(random: Random): SkyStar[] {
   const stars: SkyStar[] = [];
@@ -49,7 +49,7 @@ export function createSkyStars(random: Random): SkyStar[] {
 }
 
 /** The twinkle's pace: `twinkleSpeed` is per frame of a 60 frames-a-second display. */
-export const TWINKLE_FRAMES_PER_SECOND = 60;
+const TWINKLE_FRAMES_PER_SECOND = 60;
 /** The sky redraws at most this often; a twinkle step finer than this is not seen. */
 export const SKY_REDRAW_MS = 100;
 /**

@@ -43,9 +43,9 @@ export function spawnParticles(particles: TrailParticle[], x: number, y: number,
 }
 
 /** The trail's pace: velocities, decay and shrinking are per frame of a 60 Hz display. */
-export const TRAIL_FRAME_MS = 1000 / 60;
+const TRAIL_FRAME_MS = 1000 / 60;
 /** A longer gap (a stall, a window coming back) moves the sparkles no further than this. */
-export const MAX_TRAIL_STEPS = 4;
+const MAX_TRAIL_STEPS = 4;
 
 /** Frames of the trail's pace in `elapsedMs`, so a slow display shows the same trail as a fast one. */
 export function trailSteps(elapsedMs: number): number {

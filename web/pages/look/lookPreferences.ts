@@ -4,14 +4,12 @@
 // before any stored data has been read through the bridge.
 import { lookChoicesOf, type LookChoices, type MotionChoice } from '../../tracker/lookChoices';
 
-export type GlassMode = 'composited' | 'painted';
-
 export const LOOK_STORAGE_KEY = 'mirevo-look';
 export const REDUCED_MOTION_QUERY = '(prefers-reduced-motion: reduce)';
 /** Sent on the window whenever the effective look changes. */
 export const LOOK_CHANGE_EVENT = 'mirevo-look-change';
 
-export function effectiveMotion(choices: LookChoices, systemReduced: boolean): MotionChoice {
+function effectiveMotion(choices: LookChoices, systemReduced: boolean): MotionChoice {
   return choices.motion ?? (systemReduced ? 'reduced' : 'full');
 }
 

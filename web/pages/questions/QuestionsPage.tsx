@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { getAllProgress, getCustomQuestions, trackedQuestions, type ProgressMap, type Question } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
 import { QuestionRow } from '../shared/QuestionRow';
-import { recordFor } from '../shared/recordFor';
+import { recordFor } from '../../tracker';
 import { concealsDetails } from '../shared/interviewMode';
 import { useInterviewMode } from '../shared/useInterviewMode';
 import { useLoaded } from '../shared/useLoaded';

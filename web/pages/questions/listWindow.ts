@@ -5,7 +5,7 @@
 /** Large enough that the whole catalogue, and then some, is in the first window. */
 export const WINDOW_STEP = 200;
 
-export interface ListWindow {
+interface ListWindow {
   /** The filters the window was grown for. */
   filterKey: string;
   limit: number;

@@ -1,6 +1,6 @@
 // Which tracked questions the list shows for the current choices.
 import type { ProgressMap, Question } from '../../tracker';
-import { recordFor } from '../shared/recordFor';
+import { recordFor } from '../../tracker';
 
 export type DifficultyChoice = 'All' | 'Easy' | 'Medium' | 'Hard';
 export type StatusChoice = 'all' | 'not_started' | 'reviewing';
@@ -28,7 +28,7 @@ function matchesText(question: Question, text: string): boolean {
   return question.title.toLowerCase().includes(needle) || question.topics.some((t) => t.toLowerCase().includes(needle));
 }
 
-export function matchesFilters(question: Question, status: string, filters: QuestionFilters): boolean {
+function matchesFilters(question: Question, status: string, filters: QuestionFilters): boolean {
   return (
     (filters.difficulty === 'All' || filters.difficulty === question.difficulty) &&
     (filters.category === 'All' || filters.category === question.category) &&

@@ -14,6 +14,7 @@ import {
   type DataInfo,
 } from '../../services/dataFiles';
 import { applyImport, exportNotesText, exportTrackerText, planImport, restoreTrackerValues, type ImportPlan } from '../../tracker';
+import { SettingsPanel } from './SettingsPanel';
 import './dataSection.css';
 
 function today(): string {
@@ -22,7 +23,7 @@ function today(): string {
   return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
 }
 
-export function sizeText(bytes: number): string {
+function sizeText(bytes: number): string {
   if (bytes < 1024) return `${bytes} B`;
   if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
   return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
@@ -111,25 +112,28 @@ export function DataSection() {
     });
 
   return (
-    <section class="glass settings-panel settings-data" aria-labelledby="settings-data-title">
-      <h2 id="settings-data-title" class="settings-about-title">
-        Your data
-      </h2>
-      {host ? (
-        <p class="settings-data-help">
-          Stored in <code class="settings-data-folder">{info?.folder ?? '...'}</code>{' '}
-          <button type="button" class="settings-data-link" onClick={() => void run(async () => void (await openDataFolder()))}>
-            Open folder
-          </button>
-        </p>
-      ) : (
-        <p class="settings-data-help">Stored in this browser's local storage. Export it to keep a copy.</p>
-      )}
+    <SettingsPanel
+      title="Your data"
+      titleId="settings-data-title"
+      class="settings-data"
+      help={
+        host ? (
+          <>
+            Stored in <code class="settings-data-folder">{info?.folder ?? '...'}</code>{' '}
+            <button type="button" class="settings-link" onClick={() => void run(async () => void (await openDataFolder()))}>
+              Open folder
+            </button>
+          </>
+        ) : (
+          "Stored in this browser's local storage. Export it to keep a copy."
+        )
+      }
+    >
       {host && info?.movable && (
-        <p class="settings-data-help settings-data-move">
+        <p class="settings-note settings-data-move">
           Keep it in a folder a sync program shares between your computers, and every one of them sees the same
           tracker.{' '}
-          <button type="button" class="settings-data-link" disabled={busy} onClick={() => void move(false)}>
+          <button type="button" class="settings-link" disabled={busy} onClick={() => void move(false)}>
             Move...
           </button>
           {info.previous && (
@@ -137,7 +141,7 @@ export function DataSection() {
               {' '}
               <button
                 type="button"
-                class="settings-data-link"
+                class="settings-link"
                 disabled={busy}
                 title={`Back to ${info.previous}`}
                 onClick={() => void move(true)}
@@ -148,30 +152,30 @@ export function DataSection() {
           )}
         </p>
       )}
-      <div class="settings-data-actions">
-        <button type="button" class="settings-data-button" disabled={busy} onClick={() => void exportTracker()}>
+      <div class="settings-actions">
+        <button type="button" class="settings-action" disabled={busy} onClick={() => void exportTracker()}>
           Export...
         </button>
-        <button type="button" class="settings-data-button" disabled={busy} onClick={() => void exportNotes()}>
+        <button type="button" class="settings-action" disabled={busy} onClick={() => void exportNotes()}>
           Export notes...
         </button>
-        <button type="button" class="settings-data-button" disabled={busy} onClick={() => void startImport()}>
+        <button type="button" class="settings-action" disabled={busy} onClick={() => void startImport()}>
           Import...
         </button>
       </div>
       {plan && (
-        <div class="settings-data-confirm" role="group" aria-label="Import summary">
-          <p class="settings-data-summary">{plan.summaryText}</p>
-          <button type="button" class="settings-data-button" disabled={busy} onClick={() => void finishImport()}>
+        <div class="settings-actions settings-data-confirm" role="group" aria-label="Import summary">
+          <p class="settings-status">{plan.summaryText}</p>
+          <button type="button" class="settings-action" disabled={busy} onClick={() => void finishImport()}>
             Import
           </button>
-          <button type="button" class="settings-data-link" onClick={() => setPlan(null)}>
+          <button type="button" class="settings-link" onClick={() => setPlan(null)}>
             Cancel
           </button>
         </div>
       )}
       {message && (
-        <p class="settings-data-status" role="status">
+        <p class="settings-status" role="status">
           {message}
         </p>
       )}
@@ -179,7 +183,7 @@ export function DataSection() {
         <div class="settings-data-backups">
           <h3 class="settings-data-subtitle">Daily backups</h3>
           {info.backups.length === 0 ? (
-            <p class="settings-data-help">The first backup is made at the first change of a day.</p>
+            <p class="settings-note">The first backup is made at the first change of a day.</p>
           ) : (
             <ul class="settings-data-list">
               {info.backups.map((backup) => (
@@ -191,15 +195,15 @@ export function DataSection() {
                   {confirmRestore === backup.name ? (
                     <span class="settings-data-confirm-restore">
                       Replace the tracker with this backup? The current data is backed up first.{' '}
-                      <button type="button" class="settings-data-button" disabled={busy} onClick={() => void restore(backup.name)}>
+                      <button type="button" class="settings-action settings-data-button" disabled={busy} onClick={() => void restore(backup.name)}>
                         Restore
                       </button>{' '}
-                      <button type="button" class="settings-data-link" onClick={() => setConfirmRestore(null)}>
+                      <button type="button" class="settings-link" onClick={() => setConfirmRestore(null)}>
                         Cancel
                       </button>
                     </span>
                   ) : (
-                    <button type="button" class="settings-data-link" onClick={() => setConfirmRestore(backup.name)}>
+                    <button type="button" class="settings-link" onClick={() => setConfirmRestore(backup.name)}>
                       Restore
                     </button>
                   )}
@@ -209,6 +213,6 @@ export function DataSection() {
           )}
         </div>
       )}
-    </section>
+    </SettingsPanel>
   );
 }

@@ -2,17 +2,16 @@
 // until its review is recorded.
 import { useReviewChoices } from './useReviewChoices';
 import './reviewChoices.css';
+import { SettingsPanel } from './SettingsPanel';
 
 export function InterviewModeSection() {
   const { choices, loaded, saved, error, save } = useReviewChoices();
   return (
-    <section class="glass settings-panel settings-choices" aria-labelledby="settings-interview-title">
-      <div class="settings-choices-head">
-        <h2 id="settings-interview-title" class="settings-key-title">
-          Interview mode
-        </h2>
-        {saved && <span class="settings-choices-saved">Saved ✓</span>}
-      </div>
+    <SettingsPanel
+      title="Interview mode"
+      titleId="settings-interview-title"
+      status={saved && <span class="settings-choices-saved">Saved ✓</span>}
+    >
       <label class={`settings-option${choices.interviewMode ? ' settings-option-chosen' : ''}`}>
         <input
           type="checkbox"
@@ -33,6 +32,6 @@ export function InterviewModeSection() {
           {error}
         </p>
       )}
-    </section>
+    </SettingsPanel>
   );
 }

@@ -19,6 +19,7 @@ import {
 } from '../../services/leetcodeImport';
 import { DEFAULT_SPREAD_DAYS, SPREAD_CHOICES, type HistoryImportPlan, type SolvedProblem, type SpreadDays } from '../../tracker/historyImport';
 import type { ImportUndo } from '../../tracker/historyImportStore';
+import { SettingsPanel } from './SettingsPanel';
 import './leetcodeAccount.css';
 
 type Account = { state: 'checking' } | { state: 'signed-out' } | { state: 'signed-in'; username: string | null };
@@ -30,14 +31,14 @@ type ImportStep =
   | { step: 'preview'; solved: SolvedProblem[]; plan: HistoryImportPlan }
   | { step: 'writing'; plan: HistoryImportPlan };
 
-export const NEEDS_DESKTOP_APP = 'Signing in to LeetCode and importing your history need the desktop app.';
-export const PASTE_HELP =
+const NEEDS_DESKTOP_APP = 'Signing in to LeetCode and importing your history need the desktop app.';
+const PASTE_HELP =
   'In a browser signed in to LeetCode, the developer tools show both values under Application (or Storage) > Cookies > leetcode.com.';
 
 const DAY_NAMES = new Intl.DateTimeFormat('en', { weekday: 'short' });
 
 /** "Today", then the weekday and date of each following day. */
-export function loadDayLabel(offset: number, now = new Date()): string {
+function loadDayLabel(offset: number, now = new Date()): string {
   if (offset === 0) return 'Today';
   const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() + offset);
   return `${DAY_NAMES.format(day)} ${day.getDate()}`;
@@ -244,52 +245,53 @@ export function LeetCodeAccountSection() {
   const signedIn = account.state === 'signed-in';
 
   return (
-    <section class="glass settings-panel leetcode-account" aria-labelledby="leetcode-account-title">
-      <h2 id="leetcode-account-title" class="settings-about-title">
-        LeetCode account
-      </h2>
-      {!host ? (
-        <p class="leetcode-account-help">{NEEDS_DESKTOP_APP}</p>
-      ) : (
+    <SettingsPanel
+      title="LeetCode account"
+      titleId="leetcode-account-title"
+      class="leetcode-account"
+      help={
+        !host
+          ? NEEDS_DESKTOP_APP
+          : signedIn
+            ? account.username === null
+              ? 'Signed in to LeetCode.'
+              : `Signed in to LeetCode as ${account.username}.`
+            : account.state === 'checking'
+              ? 'Checking the LeetCode sign-in...'
+              : 'Sign in to bring your solved problems in and to see every solve, not only the last 20.'
+      }
+    >
+      {host && (
         <>
-          <p class="leetcode-account-help">
-            {signedIn
-              ? account.username === null
-                ? 'Signed in to LeetCode.'
-                : `Signed in to LeetCode as ${account.username}.`
-              : account.state === 'checking'
-                ? 'Checking the LeetCode sign-in...'
-                : 'Sign in to bring your solved problems in and to see every solve, not only the last 20.'}
-          </p>
-          <div class="leetcode-account-actions">
+          <div class="settings-actions">
             {signedIn ? (
               <>
                 <button
                   type="button"
-                  class="leetcode-account-button"
+                  class="settings-action"
                   disabled={busy || importing.step !== 'idle'}
                   onClick={() => void startImport()}
                 >
                   Import history...
                 </button>
-                <button type="button" class="leetcode-account-link" disabled={busy || importing.step === 'writing'} onClick={() => void leave()}>
+                <button type="button" class="settings-link" disabled={busy || importing.step === 'writing'} onClick={() => void leave()}>
                   Sign out
                 </button>
               </>
             ) : (
               account.state === 'signed-out' && (
                 <>
-                  <button type="button" class="leetcode-account-button" disabled={busy || signingIn} onClick={() => void signIn()}>
+                  <button type="button" class="settings-action" disabled={busy || signingIn} onClick={() => void signIn()}>
                     Sign in to LeetCode...
                   </button>
-                  <button type="button" class="leetcode-account-link" disabled={busy} onClick={() => setPasting((p) => !p)}>
+                  <button type="button" class="settings-link" disabled={busy} onClick={() => setPasting((p) => !p)}>
                     Paste a session...
                   </button>
                 </>
               )
             )}
           </div>
-          {signingIn && !signedIn && <p class="leetcode-account-help">Finish signing in in the LeetCode window.</p>}
+          {signingIn && !signedIn && <p class="settings-note">Finish signing in in the LeetCode window.</p>}
           {pasting && !signedIn && (
             <form
               class="leetcode-account-paste"
@@ -299,7 +301,7 @@ export function LeetCodeAccountSection() {
                 void keepPasted();
               }}
             >
-              <p class="leetcode-account-help">{PASTE_HELP}</p>
+              <p class="settings-note">{PASTE_HELP}</p>
               <input
                 type="password"
                 class="text-field text-field-page"
@@ -320,15 +322,15 @@ export function LeetCodeAccountSection() {
                 value={csrfText}
                 onInput={(event) => setCsrfText((event.currentTarget as HTMLInputElement).value)}
               />
-              <div class="leetcode-account-actions">
+              <div class="settings-actions">
                 <button
                   type="submit"
-                  class="leetcode-account-button"
+                  class="settings-action"
                   disabled={busy || sessionText.trim() === '' || csrfText.trim() === ''}
                 >
                   {busy ? 'Checking...' : 'Keep session'}
                 </button>
-                <button type="button" class="leetcode-account-link" onClick={() => setPasting(false)}>
+                <button type="button" class="settings-link" onClick={() => setPasting(false)}>
                   Cancel
                 </button>
               </div>
@@ -342,16 +344,16 @@ export function LeetCodeAccountSection() {
                 value={importing.progress.done}
                 aria-label="Import progress"
               />
-              <p class="leetcode-account-status" role="status">
+              <p class="settings-status" role="status">
                 {progressText(importing.progress)}
                 {importing.waitingMs !== null && ` (LeetCode asked to slow down; going on in ${Math.ceil(importing.waitingMs / 1000)} s)`}
               </p>
-              <button type="button" class="leetcode-account-link" onClick={cancelImport}>
+              <button type="button" class="settings-link" onClick={cancelImport}>
                 Cancel
               </button>
             </div>
           )}
-          {importing.step === 'planning' && <p class="leetcode-account-status">Working out the preview...</p>}
+          {importing.step === 'planning' && <p class="settings-status">Working out the preview...</p>}
           {(importing.step === 'preview' || importing.step === 'writing') && (
             <ImportPreview
               plan={importing.plan}
@@ -366,25 +368,25 @@ export function LeetCodeAccountSection() {
             />
           )}
           {message && (
-            <p class="leetcode-account-status" role="status">
+            <p class="settings-status" role="status">
               {message}
             </p>
           )}
           {undo && importing.step === 'idle' && (
-            <div class="leetcode-account-actions leetcode-import-undo">
+            <div class="settings-actions leetcode-import-undo">
               {message === null && (
-                <span class="leetcode-account-help">
+                <span class="settings-note">
                   The last import added {undo.recordIds.length} {undo.recordIds.length === 1 ? 'question' : 'questions'}.
                 </span>
               )}
-              <button type="button" class="leetcode-account-button" disabled={busy} onClick={() => void takeBack()}>
+              <button type="button" class="settings-action" disabled={busy} onClick={() => void takeBack()}>
                 Undo import
               </button>
             </div>
           )}
         </>
       )}
-    </section>
+    </SettingsPanel>
   );
 }
 
@@ -403,7 +405,7 @@ function ImportPreview({ plan, spreadDays, writing, onSpread, onConfirm, onCance
   return (
     <div class="leetcode-import-preview" role="group" aria-label="Import preview">
       {previewLines(plan).map((line) => (
-        <p class="leetcode-account-status">{line}</p>
+        <p class="settings-status">{line}</p>
       ))}
       {plan.skipped.length > 0 && (
         <ul class="leetcode-import-skipped" aria-label="Skipped problems">
@@ -414,7 +416,7 @@ function ImportPreview({ plan, spreadDays, writing, onSpread, onConfirm, onCance
           ))}
         </ul>
       )}
-      <label class="leetcode-account-help leetcode-import-spread">
+      <label class="settings-note leetcode-import-spread">
         Spread past-due reviews over{' '}
         <select
           value={String(spreadDays)}
@@ -426,7 +428,7 @@ function ImportPreview({ plan, spreadDays, writing, onSpread, onConfirm, onCance
           ))}
         </select>
       </label>
-      <p class="leetcode-account-help">Reviews due in the next 14 days after the import:</p>
+      <p class="settings-note">Reviews due in the next 14 days after the import:</p>
       <ol class="leetcode-import-load" aria-label="Due in the next 14 days">
         {plan.dueLoad.map((n, i) => (
           <li>
@@ -434,11 +436,11 @@ function ImportPreview({ plan, spreadDays, writing, onSpread, onConfirm, onCance
           </li>
         ))}
       </ol>
-      <div class="leetcode-account-actions">
-        <button type="button" class="leetcode-account-button" disabled={writing || count === 0} onClick={onConfirm}>
+      <div class="settings-actions">
+        <button type="button" class="settings-action" disabled={writing || count === 0} onClick={onConfirm}>
           {writing ? 'Importing...' : `Import ${count} ${count === 1 ? 'question' : 'questions'}`}
         </button>
-        <button type="button" class="leetcode-account-link" disabled={writing} onClick={onCancel}>
+        <button type="button" class="settings-link" disabled={writing} onClick={onCancel}>
           Cancel
         </button>
       </div>

@@ -4,11 +4,12 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { hostPresent } from '../../bridge';
 import { checkNow, leetCodeUsername, onInboxChange, readInbox, setLeetCodeUsername } from '../../services/solveChecker';
 import { timeAgo, type InboxState } from '../../tracker';
+import { SettingsPanel } from './SettingsPanel';
 
 // LeetCode's own rule for user names, with room to spare on length.
 const USERNAME = /^[A-Za-z0-9_.-]{1,64}$/;
 
-export function usernameProblem(name: string): string | null {
+function usernameProblem(name: string): string | null {
   const trimmed = name.trim();
   if (trimmed === '') return null;
   return USERNAME.test(trimmed) ? null : 'A LeetCode username holds only letters, digits, ".", "-" and "_".';
@@ -73,16 +74,17 @@ export function LeetCodeSection() {
   }
 
   return (
-    <section class="glass settings-panel settings-leetcode" aria-labelledby="settings-leetcode-title">
-      <h2 id="settings-leetcode-title" class="settings-about-title">
-        LeetCode solves
-      </h2>
-      {host ? (
+    <SettingsPanel
+      title="LeetCode solves"
+      titleId="settings-leetcode-title"
+      help={
+        host
+          ? 'Accepted submissions of this LeetCode user show up on the dashboard, ready to rate. The name is public; no login is used.'
+          : 'Picking up solves from LeetCode works in the desktop app.'
+      }
+    >
+      {host && (
         <>
-          <p class="settings-leetcode-help">
-            Accepted submissions of this LeetCode user show up on the dashboard, ready to rate. The name is public;
-            no login is used.
-          </p>
           <div class="settings-leetcode-row">
             <input
               type="text"
@@ -100,17 +102,15 @@ export function LeetCodeSection() {
                 if (event.key === 'Enter') void check();
               }}
             />
-            <button type="button" class="settings-leetcode-check" disabled={checking || !loaded} onClick={() => void check()}>
+            <button type="button" class="settings-action settings-leetcode-check" disabled={checking || !loaded} onClick={() => void check()}>
               {checking ? 'Checking...' : 'Check now'}
             </button>
           </div>
-          <p class="settings-leetcode-status" role="status">
+          <p class="settings-status" role="status">
             {problem ?? statusText(inbox, Date.now())}
           </p>
         </>
-      ) : (
-        <p class="settings-leetcode-help">Picking up solves from LeetCode works in the desktop app.</p>
       )}
-    </section>
+    </SettingsPanel>
   );
 }

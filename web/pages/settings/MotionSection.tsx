@@ -3,7 +3,7 @@
 import type { MotionChoice } from '../../tracker';
 import { LookChoices, type LookChoice } from './LookChoices';
 import { useLookChoice } from './useLookChoice';
-import './motionSection.css';
+import { SettingsPanel } from './SettingsPanel';
 
 const CHOICES: readonly LookChoice<MotionChoice>[] = [
   { value: 'full', label: 'Full' },
@@ -18,14 +18,13 @@ export function MotionSection() {
   const { shown, chosen, choose } = useLookChoice('motion', inEffect);
 
   return (
-    <section class="glass settings-panel look-section">
-      <h2 class="settings-about-title">Motion</h2>
+    <SettingsPanel title="Motion">
       <LookChoices label="Motion" choices={CHOICES} shown={shown} onChoose={(value) => void choose(value)} />
-      <p class="motion-note">
+      <p class="settings-note">
         {chosen
           ? 'Reduced keeps the sky still and drops the sparkle trail, the moving spotlight and animations.'
           : 'Following your system setting until you choose.'}
       </p>
-    </section>
+    </SettingsPanel>
   );
 }

@@ -4,6 +4,7 @@
 import type { PanelsChoice } from '../../tracker';
 import { LookChoices, type LookChoice } from './LookChoices';
 import { useLookChoice } from './useLookChoice';
+import { SettingsPanel } from './SettingsPanel';
 
 const CHOICES: readonly LookChoice<PanelsChoice>[] = [
   { value: 'light', label: 'Light' },
@@ -18,9 +19,8 @@ export function PanelsSection() {
   const { shown, choose } = useLookChoice('panels', inEffect);
 
   return (
-    <section class="glass settings-panel look-section">
-      <h2 class="settings-about-title">Panels</h2>
+    <SettingsPanel title="Panels">
       <LookChoices label="Panels" choices={CHOICES} shown={shown} onChoose={(value) => void choose(value)} />
-    </section>
+    </SettingsPanel>
   );
 }

@@ -1,10 +1,11 @@
 // Reminders: the time of day for the daily reminder, keeping the app running with its window
 // closed, and starting it at login. Only the desktop app can remind; a browser says so.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { hostPresent, invoke } from '../../bridge';
-import { readSettingsRecord, updateSettingsRecord } from '../../tracker';
+import { hostPresent } from '../../bridge';
+import { readSettingsRecord } from '../../tracker';
 import { DEFAULT_REMINDER_TIME, isReminderTime, reminderSettings, type ReminderSettings } from '../../services/reminderSchedule';
-import { applyReminderSettings, remindersChanged } from '../../services/reminders';
+import { changeReminderSettings } from '../../services/reminders';
+import { SettingsPanel } from './SettingsPanel';
 
 export function RemindersSection() {
   const [settings, setSettings] = useState<ReminderSettings>({
@@ -39,27 +40,27 @@ export function RemindersSection() {
     setSettings(next);
     setProblem(null);
     try {
-      if (members.startAtLogin !== undefined) await invoke<null>('set_start_at_login', { enabled: members.startAtLogin });
-      // The host hears first: a window closed right after the click already stays in the background.
-      if (members.backgroundReminders !== undefined) await applyReminderSettings(next);
-      await updateSettingsRecord(members);
-      remindersChanged();
+      await changeReminderSettings(settings, members);
     } catch (error) {
-      // What is stored stays as it was; the controls and the host follow it again.
-      if (members.backgroundReminders !== undefined) void applyReminderSettings(settings).catch(() => undefined);
+      // What is stored stays as it was; the controls follow it again, as the host already does.
       setSettings(settings);
       setProblem(error instanceof Error ? error.message : String(error));
     }
   }
 
   return (
-    <section class="glass settings-panel settings-reminders" aria-labelledby="settings-reminders-title">
-      <h2 id="settings-reminders-title" class="settings-key-title">
-        Reminders
-      </h2>
-      {host ? (
+    <SettingsPanel
+      title="Reminders"
+      titleId="settings-reminders-title"
+      class="settings-reminders"
+      help={
+        host
+          ? 'A desktop notification says how many reviews are due, each day at this time and when the app starts.'
+          : 'Reminders work in the desktop app.'
+      }
+    >
+      {host && (
         <>
-          <p class="settings-reminders-help">A desktop notification says how many reviews are due, each day at this time and when the app starts.</p>
           <label class="settings-reminder-row">
             <span>Remind me at</span>
             <input
@@ -95,9 +96,7 @@ export function RemindersSection() {
             </p>
           )}
         </>
-      ) : (
-        <p class="settings-reminders-help">Reminders work in the desktop app.</p>
       )}
-    </section>
+    </SettingsPanel>
   );
 }

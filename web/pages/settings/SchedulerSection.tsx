@@ -4,8 +4,9 @@ import { useEffect, useState } from 'preact/hooks';
 import { MAX_RETENTION, MIN_RETENTION, type SchedulerKind } from '../../tracker';
 import { useReviewChoices } from './useReviewChoices';
 import './reviewChoices.css';
+import { SettingsPanel } from './SettingsPanel';
 
-export const SCHEDULER_OPTIONS: ReadonlyArray<{ value: SchedulerKind; label: string; hint: string }> = [
+const SCHEDULER_OPTIONS: ReadonlyArray<{ value: SchedulerKind; label: string; hint: string }> = [
   { value: 'fixed', label: 'Fixed intervals', hint: 'Hard, Medium and Easy each bring a question back after set steps.' },
   {
     value: 'fsrs',
@@ -21,14 +22,12 @@ export function SchedulerSection() {
   useEffect(() => setRetention(choices.desiredRetention), [choices.desiredRetention]);
 
   return (
-    <section class="glass settings-panel settings-choices" aria-labelledby="settings-scheduler-title">
-      <div class="settings-choices-head">
-        <h2 id="settings-scheduler-title" class="settings-key-title">
-          Scheduler
-        </h2>
-        {saved && <span class="settings-choices-saved">Saved ✓</span>}
-      </div>
-      <p class="settings-choices-help">How the next review of a question is planned. A change applies from each question's next review.</p>
+    <SettingsPanel
+      title="Scheduler"
+      titleId="settings-scheduler-title"
+      status={saved && <span class="settings-choices-saved">Saved ✓</span>}
+      help="How the next review of a question is planned. A change applies from each question's next review."
+    >
       <div class="settings-options" role="radiogroup" aria-labelledby="settings-scheduler-title">
         {SCHEDULER_OPTIONS.map((option) => (
           <label class={`settings-option${choices.scheduler === option.value ? ' settings-option-chosen' : ''}`}>
@@ -77,6 +76,6 @@ export function SchedulerSection() {
           {error}
         </p>
       )}
-    </section>
+    </SettingsPanel>
   );
 }

@@ -13,19 +13,20 @@ import { RemindersSection } from './RemindersSection';
 import { MotionSection } from './MotionSection';
 import { PanelsSection } from './PanelsSection';
 import { SchedulerSection } from './SchedulerSection';
+import { SettingsPanel } from './SettingsPanel';
 import './settings.css';
 
-export const SAVED_BUTTON_MS = 2000;
+const SAVED_BUTTON_MS = 2000;
 // The fixed start of every key the AI service issues; a hint only, never stored.
-export const KEY_PLACEHOLDER = 'AIza...';
+const KEY_PLACEHOLDER = 'AIza...';
 
-export const KEY_STORED_IN_BROWSER = "• Your key is stored in your device's local storage";
-export const KEY_STORED_IN_HOST = "• Your key is stored in your system's keyring";
+const KEY_STORED_IN_BROWSER = "• Your key is stored in your device's local storage";
+const KEY_STORED_IN_HOST = "• Your key is stored in your system's keyring";
 export const KEY_STORED_IN_FILE = '• Your key is stored in your data file until the system keyring takes it';
 export const KEY_WAITS_FOR_KEYRING = 'Your key is still in your data file: it moves into the system keyring once the keyring works.';
 
 /** The lines of "How the AI works"; the first says where the key really is. */
-export function howTheAiWorks(inHost: boolean, inDataFile = false): readonly string[] {
+function howTheAiWorks(inHost: boolean, inDataFile = false): readonly string[] {
   return [
     inHost ? (inDataFile ? KEY_STORED_IN_FILE : KEY_STORED_IN_HOST) : KEY_STORED_IN_BROWSER,
     '• Requests go directly from your device to Google',
@@ -88,12 +89,15 @@ export default function SettingsPage() {
   return (
     <div class="page-column settings-page">
       <PageHeading title="Settings" subtitle="Configure your AI assistant" />
-      <section class="glass settings-panel settings-key">
-        <h2 class="settings-key-title">Gemini API Key</h2>
-        <p class="settings-key-help">
-          Get a free key at <span class="settings-key-site">{appConfig.services.aiKeySite}</span> — stored only on this
-          device.
-        </p>
+      <SettingsPanel
+        title="Gemini API Key"
+        help={
+          <>
+            Get a free key at <span class="settings-key-site">{appConfig.services.aiKeySite}</span> — stored only on this
+            device.
+          </>
+        }
+      >
         <div class="settings-key-box">
           <input
             type={visible ? 'text' : 'password'}
@@ -125,19 +129,20 @@ export default function SettingsPage() {
             <p>{keyringError}</p>
           </div>
         )}
-      </section>
+      </SettingsPanel>
       <LeetCodeAccountSection />
       <LeetCodeSection />
       <DataSection />
       <RemindersSection />
       <MotionSection />
       <PanelsSection />
-      <section class="glass settings-panel settings-about">
-        <h2 class="settings-about-title">How the AI works</h2>
-        {howTheAiWorks(inHost, keyInDataFile).map((line) => (
-          <p class="settings-about-line">{line}</p>
-        ))}
-      </section>
+      <SettingsPanel title="How the AI works">
+        <div class="settings-about">
+          {howTheAiWorks(inHost, keyInDataFile).map((line) => (
+            <p class="settings-about-line">{line}</p>
+          ))}
+        </div>
+      </SettingsPanel>
       <SchedulerSection />
       <InterviewModeSection />
     </div>

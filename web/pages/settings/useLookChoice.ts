@@ -5,7 +5,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { saveLookSettings, type LookChoices } from '../../tracker';
 import { LOOK_CHANGE_EVENT, readStoredLook, rememberLook } from '../look/lookPreferences';
 
-export interface LookChoiceState<V> {
+interface LookChoiceState<V> {
   /** The value in effect, null before the page has run. */
   shown: V | null;
   /** Whether the user has picked one, rather than the default or the system's setting. */

@@ -4,9 +4,9 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { DEFAULT_REVIEW_CHOICES, getReviewSettings, saveReviewSettings, type ReviewChoices } from '../../tracker';
 import { useFlash } from '../shared/useFlash';
 
-export const CHOICE_SAVED_MS = 1500;
+const CHOICE_SAVED_MS = 1500;
 
-export interface ReviewChoicesState {
+interface ReviewChoicesState {
   choices: ReviewChoices;
   loaded: boolean;
   saved: boolean;

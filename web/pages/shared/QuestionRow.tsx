@@ -5,7 +5,7 @@ import { HIDDEN_DETAILS_TEXT } from './interviewMode';
 import { questionRowView } from './questionRowView';
 import './QuestionRow.css';
 
-export function detailHref(id: number): string {
+function detailHref(id: number): string {
   return `/leetcode/tracker/questions/detail/?id=${id}`;
 }
 

@@ -1,10 +1,10 @@
 // The status mark and due text of a question row, from its progress record.
 import { daysUntilReview, isDueToday, type ProgressRecord } from '../../tracker';
 
-export type RowMark = 'new' | 'due' | 'done';
-export type RowDue = 'new' | 'due' | 'countdown' | 'none';
+type RowMark = 'new' | 'due' | 'done';
+type RowDue = 'new' | 'due' | 'countdown' | 'none';
 
-export interface QuestionRowView {
+interface QuestionRowView {
   mark: RowMark;
   markText: '○' | '●' | '✓';
   due: RowDue;

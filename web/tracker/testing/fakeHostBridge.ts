@@ -3,7 +3,7 @@
 // transport does, with failures on demand. The real host is tested end to end.
 import type { BridgeObject, EventSupport, InvokeArgs } from '../../bridge';
 
-export interface FakeCall {
+interface FakeCall {
   cmd: string;
   args: Record<string, unknown>;
 }

@@ -1,6 +1,6 @@
 // The keyboard map of the tracker pages: which key does what, where. One table feeds both the
 // key handler and the "?" panel, so the panel can never list a key that does nothing.
-import { NAV_ENTRIES } from '../app/navEntries';
+import { NAV_ENTRIES } from './navEntries';
 
 export type ShortcutAction =
   | { kind: 'navigate'; href: string }
@@ -11,7 +11,7 @@ export type ShortcutAction =
   | { kind: 'focus-notes' }
   | { kind: 'toggle-help' };
 
-export interface Shortcut {
+interface Shortcut {
   key: string;
   /** What the "?" panel says the key does. */
   label: string;

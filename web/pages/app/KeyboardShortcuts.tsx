@@ -2,14 +2,14 @@
 // panel that lists every key. Keys go to fields while the user types in them, and to an
 // open dialog while one is open.
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { navigate } from '../app/router';
-import { FIXED_KEYS, SHORTCUTS, isTypingTarget, movedRowIndex, shortcutFor, type ShortcutAction } from './shortcuts';
+import { navigate } from './router';
+import { FIXED_KEYS, SHORTCUTS, isTypingTarget, movedRowIndex, shortcutFor, type ShortcutAction } from '../shared/shortcuts';
 // The two modules alone, not the tracker's index: the frame loads with every page.
 import { DEFAULT_REVIEW_CHOICES, OFFERED_RATINGS, type SchedulerKind } from '../../tracker/reviewChoices';
 import { getReviewSettings } from '../../tracker/reviewSettings';
-import { ratingKeys } from './dialogKeys';
-import { keepTabInside } from './modalFocus';
-import './keyboard.css';
+import { ratingKeys } from '../shared/dialogKeys';
+import { keepTabInside } from '../shared/modalFocus';
+import './keyboardShortcuts.css';
 
 const DETAIL_PATH = /^\/leetcode\/tracker\/questions\/detail\/?$/;
 

@@ -3,7 +3,7 @@
 import type { Rating } from '../../tracker';
 import { isTypingTarget, type FocusTarget, type KeyPress } from './shortcuts';
 
-export type DialogKeyAction = { kind: 'rate'; rating: Rating } | { kind: 'schedule' } | { kind: 'skip' };
+type DialogKeyAction = { kind: 'rate'; rating: Rating } | { kind: 'schedule' } | { kind: 'skip' };
 
 /** Each offered rating with its key, left to right. */
 export function ratingKeys(ratings: readonly Rating[]): { key: string; rating: Rating }[] {

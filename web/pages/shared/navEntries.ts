@@ -1,5 +1,5 @@
 // The tracker's navigation bar entries, in the order they are shown.
-export interface NavEntry {
+interface NavEntry {
   icon: string;
   label: string;
   href: string;

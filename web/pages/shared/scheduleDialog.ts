@@ -6,7 +6,7 @@ import { leadingInteger } from './questionId';
 
 export const PRESET_INTERVALS: readonly number[] = [1, 3, 7, 14, 30];
 export const RATINGS = OFFERED_RATINGS.fixed as readonly LadderRating[];
-export const RATING_INTERVALS: Readonly<Record<LadderRating, number>> = { Hard: 1, Medium: 3, Easy: 7 };
+const RATING_INTERVALS: Readonly<Record<LadderRating, number>> = { Hard: 1, Medium: 3, Easy: 7 };
 
 /** The ratings the dialog offers and the interval each one sets. */
 export interface DialogPlan {

@@ -14,10 +14,11 @@ import {
   presetSelected,
   typeCustomDays,
 } from './scheduleDialog';
-import { dialogKeyAction, ratingKeys } from '../keyboard/dialogKeys';
-import { keepTabInside, useModalFocus } from '../keyboard/modalFocus';
+import { dialogKeyAction, ratingKeys } from './dialogKeys';
+import { keepTabInside, useModalFocus } from './modalFocus';
+import './scheduleDialog.css';
 
-export interface ScheduleDialogProps {
+interface ScheduleDialogProps {
   title: string;
   firstSolve: boolean;
   /** The ratings offered and their intervals; the ladder's when absent. */

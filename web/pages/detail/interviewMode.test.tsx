@@ -3,9 +3,9 @@
 import { renderToString } from 'preact-render-to-string';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { CATALOGUE, getProgress, recordReview, type ProgressRecord } from '../../tracker';
-import { QuestionHeader } from '../detail/QuestionHeader';
-import { concealsDetails, HIDDEN_DETAILS_TEXT } from './interviewMode';
-import { QuestionRow } from './QuestionRow';
+import { QuestionHeader } from './QuestionHeader';
+import { concealsDetails, HIDDEN_DETAILS_TEXT } from '../shared/interviewMode';
+import { QuestionRow } from '../shared/QuestionRow';
 
 const NOW = Date.parse('2025-05-10T08:00:00.000Z');
 const at = (days: number) => new Date(NOW + days * 86_400_000).toISOString();
