@@ -125,7 +125,12 @@ async function chooseLook(host, scheme) {
 }
 
 async function screenshot(host) {
-  return host.cmd('GET', '/screenshot');
+  await host.execute('__pageChecks.keepPainting(); return true;');
+  try {
+    return await host.cmd('GET', '/screenshot');
+  } finally {
+    await host.execute('__pageChecks.stopPainting(); return true;');
+  }
 }
 
 /**
