@@ -134,9 +134,10 @@ int run(std::span<const std::string> args) {
   });
   const auto keyring = platform::make_secret_service_keyring();
   // The signed-in LeetCode session goes only to the GraphQL service, and only from the host.
-  leetcode::SessionKeeper leetcode_session(*keyring, config.identifier);
+  leetcode::SessionKeeper leetcode_session(*keyring, config);
   auto http = http::HttpProxy::create(
-      context, {{std::string(build_info::kProblemSearchBase) + "/*", "", {}},
+      context, config,
+      {{std::string(build_info::kProblemSearchBase) + "/*", "", {}},
                 {build_info::kLeetcodeGraphql, build_info::kLeetcodeSite,
                  [&leetcode_session](bool wait, std::function<void(http::HeaderList)> then) {
                    leetcode_session.headers(wait, std::move(then));
@@ -145,7 +146,7 @@ int run(std::span<const std::string> args) {
   router.add_group("http", [&proxy = **http](bridge::Call call, bridge::Responder respond) {
     proxy.handle(std::move(call), std::move(respond));
   });
-  store::AiKeyCommands ai_key(context, *keyring, config.identifier);
+  store::AiKeyCommands ai_key(context, *keyring, config);
   router.add_app_command("get_ai_key", [&ai_key](bridge::Call call, bridge::Responder respond) {
     ai_key.handle_get(std::move(call), std::move(respond));
   });
@@ -154,7 +155,7 @@ int run(std::span<const std::string> args) {
   });
 
   leetcode::SessionCommands leetcode_commands(
-      context, leetcode_session, {build_info::kLeetcodeSite, build_info::kLeetcodeGraphql},
+      context, leetcode_session, {build_info::kLeetcodeSite, build_info::kLeetcodeGraphql, config.user_agent()},
       {platform::open_sign_in_window, platform::close_sign_in_window});
   using LeetcodeHandler = void (leetcode::SessionCommands::*)(bridge::Call, bridge::Responder);
   for (const auto& [name, handler] : {std::pair<const char*, LeetcodeHandler>{"leetcode_sign_in", &leetcode::SessionCommands::handle_sign_in},
