@@ -32,7 +32,7 @@
 #include "platform/sign_in_window.hpp"
 #include "protocol/app_protocol.hpp"
 #include "store/ai_key_commands.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 #include "store/store_service.hpp"
 #include "store/store_sync.hpp"
 
@@ -46,7 +46,7 @@ constexpr std::size_t kMaxCallBody = 16 * 1024 * 1024;
 // A store command carries a whole tracker value, which may be as large as the store file the
 // host reads and writes: a store it took in, it can always save again.
 std::size_t call_body_limit(std::string_view command) {
-  return command.starts_with("plugin:store|") ? static_cast<std::size_t>(store::kStoreFileLimit) : kMaxCallBody;
+  return command.starts_with("plugin:store|") ? static_cast<std::size_t>(data::kStoreFileLimit) : kMaxCallBody;
 }
 
 int fatal(const std::string& line) {

@@ -7,7 +7,7 @@
 #include "data/conflict_copies.hpp"
 #include "data/data_folder.hpp"
 #include "data/outside_change.hpp"
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 #include "store/store_service.hpp"
 #include "store/store_sync.hpp"
 #include "core/file_io.hpp"

@@ -14,7 +14,10 @@
 
 #include "core/file_io.hpp"
 
-namespace mirevo::store {
+namespace mirevo::data {
+
+// The store file's name in the data folder; its backups and copies take their names from it.
+inline constexpr const char* kStoreFileName = "lc-data.json";
 
 // The largest store file read or written, and so the largest tracker file (an import, a
 // conflict copy, a backup) taken in: a store the host reads, it can also save.
@@ -64,4 +67,4 @@ struct FileStamp {
 [[nodiscard]] std::expected<std::filesystem::path, std::string> move_store_file_aside(
     const std::filesystem::path& path, const FileCalls& calls = system_file_calls());
 
-}  // namespace mirevo::store
+}  // namespace mirevo::data
