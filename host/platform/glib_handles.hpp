@@ -49,11 +49,16 @@ struct GSourceDestroy {
 };
 using GSourcePtr = std::unique_ptr<GSource, GSourceDestroy>;
 
-// A list of GObjects: the list and a reference to each.
-struct GObjectListFree {
-  void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+// A list that owns its items, each released with FreeItem: GListOf<SoupCookie, soup_cookie_free>.
+template <typename Item, auto FreeItem>
+struct GListFreeFull {
+  void operator()(GList* list) const {
+    g_list_free_full(list, +[](gpointer item) { FreeItem(static_cast<Item*>(item)); });
+  }
 };
-using GObjectListPtr = std::unique_ptr<GList, GObjectListFree>;
+template <typename Item, auto FreeItem>
+using GListOf = std::unique_ptr<GList, GListFreeFull<Item, FreeItem>>;
+using GObjectListPtr = GListOf<GObject, g_object_unref>;
 
 // A list that borrows its items: only the list itself goes.
 using GListPtr = Owned<GList, g_list_free>;
