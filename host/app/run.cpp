@@ -13,6 +13,7 @@
 #include "assets/app_icon.hpp"
 #include "bridge/events.hpp"
 #include "bridge/host_context.hpp"
+#include "bridge/ipc_requests.hpp"
 #include "bridge/ipc_transport.hpp"
 #include "bridge/router.hpp"
 #include "core/exit_hooks.hpp"
@@ -194,6 +195,7 @@ int run(std::span<const std::string> args) {
     reminders.handle_start_at_login(std::move(call), std::move(respond));
   });
 
+  const bridge::IpcRequests ipc_requests(ipc, router, runtime, call_body_limit);
   auto on_scheme = [&](platform::SchemeRequest request, platform::Respond respond) {
     if (!ipc.is_ipc(request.uri)) {
       runtime.post([&config, uri = std::move(request.uri), respond = std::move(respond)] {
@@ -201,39 +203,8 @@ int run(std::span<const std::string> args) {
       });
       return;
     }
-    auto checked = ipc.check(request.method, request.uri, request.headers);
-    if (!checked) {
-      if (checked.error().kind == bridge::IpcTransport::Rejection::drop) {
-        log_warn("dropped a bridge call that did not carry this start's secret");
-        return respond(Answer{0, {}, {}});
-      }
-      // Another origin's document holds the bridge scripts too (a sandboxed frame): say who was refused.
-      const auto& refusal = checked.error();
-      log_warn("refused the bridge call " + bridge::echoed(refusal.command) + " from another origin (" +
-               (refusal.origin.empty() ? std::string("none") : bridge::echoed(refusal.origin, 100)) + ")");
-      return respond(ipc.answer(std::unexpected(bridge::Json(bridge::not_allowed(refusal.command)))));
-    }
-    // Origin, method and secret are checked: only now is the body read, piece by piece on
-    // the main loop and no further than the limit.
-    const std::size_t limit = call_body_limit(checked->command);
-    request.read_body(limit, [&, limit, checked = std::move(*checked), headers = std::move(request.headers),
-                              label = std::move(request.webview_label),
-                              respond](std::optional<std::string> body) mutable {
-      if (!body) {
-        return respond(ipc.answer(std::unexpected(bridge::Json(
-            "invalid args for command `" + bridge::echoed(checked.command) + "`: the arguments are larger than " +
-            std::to_string(limit / (1024 * 1024)) + " MiB, the most one call may carry, or could not be read"))));
-      }
-      auto call = bridge::IpcTransport::make_call(std::move(checked), headers, std::move(*body), "main", label);
-      if (!call) return respond(ipc.answer(std::unexpected(bridge::Json(call.error()))));
-      runtime.post([&router, &ipc, call = std::move(*call), respond = std::move(respond)]() mutable {
-        auto answered = std::make_shared<std::atomic<bool>>(false);
-        router.dispatch(std::move(call), [&ipc, respond, answered](bridge::CommandResult result) {
-          if (answered->exchange(true)) return;  // exactly one answer per call
-          respond(ipc.answer(result));
-        });
-      });
-    });
+    ipc_requests.handle(request.method, request.uri, std::move(request.headers), std::move(request.webview_label),
+                        request.read_body, std::move(respond));
   };
 
   // The loop has ended but the main thread still owns it: stop every thread that answers
