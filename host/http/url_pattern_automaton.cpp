@@ -1,6 +1,5 @@
 #include "http/url_pattern_automaton.hpp"
 
-
 namespace mirevo::http::pattern {
 
 Automaton build_automaton(const std::vector<Part>& parts, const Options& options) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Its automaton: what matches a component without regular expression groups.
-// The pieces of a URL pattern (http/url_pattern.hpp) the other url_pattern_* files share.
+// A URL pattern's automaton: what matches a component without regular expression groups.
+// Shared by the url_pattern_* files behind http/url_pattern.hpp.
 
 #include <functional>
 #include <string_view>

@@ -57,7 +57,6 @@ std::expected<std::string, std::string> canonical_userinfo(std::string_view valu
   return percent_encode(value, in_userinfo_set);
 }
 
-
 // Host names are compared as ASCII; a pattern with an international name must give it in
 // its ASCII (punycode) form.
 std::expected<std::string, std::string> canonical_hostname(std::string_view value) {

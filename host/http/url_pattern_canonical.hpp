@@ -1,7 +1,7 @@
 #pragma once
 
-// Its canonical forms: the fixed text of a pattern encoded as the URL it matches would be.
-// The pieces of a URL pattern (http/url_pattern.hpp) the other url_pattern_* files share.
+// A URL pattern's canonical forms: its fixed text encoded as the URL it matches would be.
+// Shared by the url_pattern_* files behind http/url_pattern.hpp.
 
 #include <array>
 #include <expected>

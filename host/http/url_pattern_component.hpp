@@ -1,7 +1,7 @@
 #pragma once
 
-// Its components: one compiled component and how it matches.
-// The pieces of a URL pattern (http/url_pattern.hpp) the other url_pattern_* files share.
+// A URL pattern's components: one compiled component and how it matches.
+// Shared by the url_pattern_* files behind http/url_pattern.hpp.
 
 #include <cstddef>
 #include <expected>

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace mirevo::http::pattern {
 namespace {
 

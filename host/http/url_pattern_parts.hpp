@@ -1,7 +1,7 @@
 #pragma once
 
-// Its parts: the tokens of one component parsed into fixed text, groups and wildcards.
-// The pieces of a URL pattern (http/url_pattern.hpp) the other url_pattern_* files share.
+// A URL pattern's parts: the tokens of one component parsed into fixed text, groups and wildcards.
+// Shared by the url_pattern_* files behind http/url_pattern.hpp.
 
 #include <expected>
 #include <functional>

@@ -1,6 +1,5 @@
 #include "http/url_pattern_tokens.hpp"
 
-
 namespace mirevo::http::pattern {
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Its tokenizer: a pattern text as the tokens both parsers read.
-// The pieces of a URL pattern (http/url_pattern.hpp) the other url_pattern_* files share.
+// A URL pattern's tokenizer: a pattern text as the tokens both parsers read.
+// Shared by the url_pattern_* files behind http/url_pattern.hpp.
 
 #include <cstddef>
 #include <expected>
