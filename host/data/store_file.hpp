@@ -33,15 +33,10 @@ inline constexpr std::uintmax_t kStoreFileLimit = 64 * 1024 * 1024;
 // The text a save that would exceed kStoreFileLimit fails with.
 [[nodiscard]] std::string too_large_to_save_text(std::size_t size);
 
-// Replaces the file as write_file_atomically does: the old file or the new one survives a
-// crash, never half of one. The error is the operating system's text for the step that failed.
-[[nodiscard]] inline std::expected<void, std::string> write_store_file(const std::filesystem::path& path,
-                                                                       std::string_view text) {
-  return write_file_atomically(path, text);
-}
-
-// Replaces the file unless `still_wanted`, asked just before the rename, says no (answers
-// false then and leaves the file as it was).
+// Replaces the file as write_file_atomically does (the old file or the new one survives a
+// crash, never half of one) unless `still_wanted`, asked just before the rename, says no
+// (answers false then and leaves the file as it was). The error is the operating system's
+// text for the step that failed.
 [[nodiscard]] inline std::expected<bool, std::string> write_store_file_if(const std::filesystem::path& path,
                                                                           std::string_view text,
                                                                           const std::function<bool()>& still_wanted,

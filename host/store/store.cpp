@@ -1,3 +1,8 @@
+// One store file in memory: load, change marks, debounced atomic saves, changes on disk
+// joined in, moving aside what cannot be read. Longer than most files because load, save and
+// taking in a change on disk share the one lock and the known text of the file; split, each
+// part would need the others' state.
+
 #include "store/store.hpp"
 
 #include "core/log.hpp"

@@ -1,3 +1,7 @@
+// The "http" command group against a real loopback server: scope, redirects, headers,
+// bodies, cookies, cancelling and time limits. One file because every case shares the
+// proxy-and-server fixture; each behaviour keeps to its own block of tests.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// The "store" command group over real files: arguments, loading, saving, resources and
+// the store file's limits. One file because every case shares the service-and-folder
+// harness; each behaviour keeps to its own block of tests.
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>

@@ -1,5 +1,6 @@
 // The store file in a folder shared by a sync program: what a change on disk leads to,
-// the sync program's conflict copies, and moving the data folder.
+// the sync program's conflict copies, and moving the data folder. One file because the
+// three share the watched-folder fixture.
 #include <gtest/gtest.h>
 
 #include <thread>
