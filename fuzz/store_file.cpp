@@ -2,10 +2,10 @@
 #include <string>
 
 #include "fuzz_support.hpp"
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto contents = mirevo::store::deserialize_store(mirevo::fuzz::as_text(data, size));
+  const auto contents = mirevo::data::deserialize_store(mirevo::fuzz::as_text(data, size));
   if (!contents) {
     FUZZ_CHECK(contents.error().starts_with("Failed to deserialize store. "));
     return 0;
@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(contents->is_object());
   // Whatever was read is saved again, and the saved text reads back to the same contents
   // and saves to the same text.
-  const auto text = mirevo::store::serialize_store(*contents);
+  const auto text = mirevo::data::serialize_store(*contents);
   FUZZ_CHECK(text.has_value());
-  const auto again = mirevo::store::deserialize_store(*text);
+  const auto again = mirevo::data::deserialize_store(*text);
   FUZZ_CHECK(again && *again == *contents);
-  const auto text_again = mirevo::store::serialize_store(*again);
+  const auto text_again = mirevo::data::serialize_store(*again);
   FUZZ_CHECK(text_again && *text_again == *text);
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "data/change_marks.hpp"
 #include "data/store_contents_merge.hpp"
 #include "fuzz_support.hpp"
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 
 namespace {
 
@@ -99,7 +99,7 @@ Json store(FuzzedDataProvider& in) {
 }
 
 std::string bytes(const Json& contents) {
-  auto text = mirevo::store::serialize_store(contents);
+  auto text = mirevo::data::serialize_store(contents);
   FUZZ_CHECK(text.has_value());
   return *text;
 }

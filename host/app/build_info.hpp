@@ -10,7 +10,6 @@ extern const char* const kProductName;
 extern const char* const kVersion;
 extern const char* const kScheme;
 extern const char* const kProblemSearchBase;
-extern const char* const kAiBase;
 extern const char* const kLeetcodeSite;
 extern const char* const kLeetcodeGraphql;
 extern const bool kTestBuild;

@@ -13,6 +13,7 @@
 #include "assets/app_icon.hpp"
 #include "bridge/events.hpp"
 #include "bridge/host_context.hpp"
+#include "bridge/ipc_requests.hpp"
 #include "bridge/ipc_transport.hpp"
 #include "bridge/router.hpp"
 #include "core/exit_hooks.hpp"
@@ -32,7 +33,7 @@
 #include "platform/sign_in_window.hpp"
 #include "protocol/app_protocol.hpp"
 #include "store/ai_key_commands.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 #include "store/store_service.hpp"
 #include "store/store_sync.hpp"
 
@@ -46,7 +47,7 @@ constexpr std::size_t kMaxCallBody = 16 * 1024 * 1024;
 // A store command carries a whole tracker value, which may be as large as the store file the
 // host reads and writes: a store it took in, it can always save again.
 std::size_t call_body_limit(std::string_view command) {
-  return command.starts_with("plugin:store|") ? static_cast<std::size_t>(store::kStoreFileLimit) : kMaxCallBody;
+  return command.starts_with("plugin:store|") ? static_cast<std::size_t>(data::kStoreFileLimit) : kMaxCallBody;
 }
 
 int fatal(const std::string& line) {
@@ -134,9 +135,10 @@ int run(std::span<const std::string> args) {
   });
   const auto keyring = platform::make_secret_service_keyring();
   // The signed-in LeetCode session goes only to the GraphQL service, and only from the host.
-  leetcode::SessionKeeper leetcode_session(*keyring, config.identifier);
+  leetcode::SessionKeeper leetcode_session(*keyring, config);
   auto http = http::HttpProxy::create(
-      context, {{std::string(build_info::kProblemSearchBase) + "/*", "", {}},
+      context, config,
+      {{std::string(build_info::kProblemSearchBase) + "/*", "", {}},
                 {build_info::kLeetcodeGraphql, build_info::kLeetcodeSite,
                  [&leetcode_session](bool wait, std::function<void(http::HeaderList)> then) {
                    leetcode_session.headers(wait, std::move(then));
@@ -145,7 +147,7 @@ int run(std::span<const std::string> args) {
   router.add_group("http", [&proxy = **http](bridge::Call call, bridge::Responder respond) {
     proxy.handle(std::move(call), std::move(respond));
   });
-  store::AiKeyCommands ai_key(context, *keyring, config.identifier);
+  store::AiKeyCommands ai_key(context, *keyring, config);
   router.add_app_command("get_ai_key", [&ai_key](bridge::Call call, bridge::Responder respond) {
     ai_key.handle_get(std::move(call), std::move(respond));
   });
@@ -154,7 +156,7 @@ int run(std::span<const std::string> args) {
   });
 
   leetcode::SessionCommands leetcode_commands(
-      context, leetcode_session, {build_info::kLeetcodeSite, build_info::kLeetcodeGraphql},
+      context, leetcode_session, {build_info::kLeetcodeSite, build_info::kLeetcodeGraphql, config.user_agent()},
       {platform::open_sign_in_window, platform::close_sign_in_window});
   using LeetcodeHandler = void (leetcode::SessionCommands::*)(bridge::Call, bridge::Responder);
   for (const auto& [name, handler] : {std::pair<const char*, LeetcodeHandler>{"leetcode_sign_in", &leetcode::SessionCommands::handle_sign_in},
@@ -193,6 +195,7 @@ int run(std::span<const std::string> args) {
     reminders.handle_start_at_login(std::move(call), std::move(respond));
   });
 
+  const bridge::IpcRequests ipc_requests(ipc, router, runtime, call_body_limit);
   auto on_scheme = [&](platform::SchemeRequest request, platform::Respond respond) {
     if (!ipc.is_ipc(request.uri)) {
       runtime.post([&config, uri = std::move(request.uri), respond = std::move(respond)] {
@@ -200,39 +203,8 @@ int run(std::span<const std::string> args) {
       });
       return;
     }
-    auto checked = ipc.check(request.method, request.uri, request.headers);
-    if (!checked) {
-      if (checked.error().kind == bridge::IpcTransport::Rejection::drop) {
-        log_warn("dropped a bridge call that did not carry this start's secret");
-        return respond(Answer{0, {}, {}});
-      }
-      // Another origin's document holds the bridge scripts too (a sandboxed frame): say who was refused.
-      const auto& refusal = checked.error();
-      log_warn("refused the bridge call " + bridge::echoed(refusal.command) + " from another origin (" +
-               (refusal.origin.empty() ? std::string("none") : bridge::echoed(refusal.origin, 100)) + ")");
-      return respond(ipc.answer(std::unexpected(bridge::Json(bridge::not_allowed(refusal.command)))));
-    }
-    // Origin, method and secret are checked: only now is the body read, piece by piece on
-    // the main loop and no further than the limit.
-    const std::size_t limit = call_body_limit(checked->command);
-    request.read_body(limit, [&, limit, checked = std::move(*checked), headers = std::move(request.headers),
-                              label = std::move(request.webview_label),
-                              respond](std::optional<std::string> body) mutable {
-      if (!body) {
-        return respond(ipc.answer(std::unexpected(bridge::Json(
-            "invalid args for command `" + bridge::echoed(checked.command) + "`: the arguments are larger than " +
-            std::to_string(limit / (1024 * 1024)) + " MiB, the most one call may carry, or could not be read"))));
-      }
-      auto call = bridge::IpcTransport::make_call(std::move(checked), headers, std::move(*body), "main", label);
-      if (!call) return respond(ipc.answer(std::unexpected(bridge::Json(call.error()))));
-      runtime.post([&router, &ipc, call = std::move(*call), respond = std::move(respond)]() mutable {
-        auto answered = std::make_shared<std::atomic<bool>>(false);
-        router.dispatch(std::move(call), [&ipc, respond, answered](bridge::CommandResult result) {
-          if (answered->exchange(true)) return;  // exactly one answer per call
-          respond(ipc.answer(result));
-        });
-      });
-    });
+    ipc_requests.handle(request.method, request.uri, std::move(request.headers), std::move(request.webview_label),
+                        request.read_body, std::move(respond));
   };
 
   // The loop has ended but the main thread still owns it: stop every thread that answers

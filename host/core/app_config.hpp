@@ -38,6 +38,8 @@ struct AppConfig {
   std::vector<std::string> document_start_scripts;
 
   [[nodiscard]] std::string start_url() const { return origin + "/" + main_window.start_route; }
+  // How the host names itself to the services it asks over HTTP.
+  [[nodiscard]] std::string user_agent() const { return product_name + "-http/" + version; }
 };
 
 }  // namespace mirevo

@@ -11,8 +11,8 @@
 #include "data/backup_rotation.hpp"
 #include "data/daily_backup.hpp"
 #include "data/tracker_file.hpp"
-#include "store/store_file.hpp"
-#include "store/store_format.hpp"
+#include "data/store_file.hpp"
+#include "data/store_format.hpp"
 
 namespace mirevo::data {
 namespace {
@@ -44,7 +44,7 @@ std::optional<std::string> listed_date(std::string_view stem, const std::string&
 // name, or nothing when there is no store file yet.
 std::expected<std::optional<std::string>, std::string> keep_copy_before(const fs::path& store_path,
                                                                         std::string_view change) {
-  auto current = store::read_store_file(store_path);
+  auto current = read_store_file(store_path);
   if (!current) {
     if (current.error() == std::errc::no_such_file_or_directory) return std::nullopt;
     return std::unexpected(current.error().message());
@@ -110,7 +110,7 @@ class ProgressCounter : public nlohmann::json_sax<nlohmann::json> {
 };
 
 std::size_t count_tracked(const fs::path& file) {
-  auto text = store::read_store_file(file);
+  auto text = read_store_file(file);
   if (!text) return 0;
   ProgressCounter counter;
   if (!nlohmann::json::sax_parse(*text, &counter)) return 0;
@@ -159,9 +159,9 @@ std::expected<nlohmann::json, std::string> read_backup_for_restore(const fs::pat
   const std::string stem = store_path.stem().string();
   if (!listed_date(stem, name)) return std::unexpected("There is no backup named " + name + ".");
   const fs::path folder = backup_folder(store_path);
-  auto text = store::read_store_file(folder / name);
+  auto text = read_store_file(folder / name);
   if (!text) return std::unexpected("The backup " + name + " cannot be read: " + text.error().message());
-  auto contents = store::deserialize_store(*text);
+  auto contents = deserialize_store(*text);
   if (!contents) return std::unexpected("The backup " + name + " cannot be read: " + contents.error());
   // Checked like an import: a file that holds no tracker would empty the tracker.
   auto values = check_tracker_values(*contents);

@@ -12,7 +12,7 @@
 
 #include "core/file_io.hpp"
 #include "data/conflict_copies.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 
 namespace mirevo::data {
 
@@ -44,7 +44,7 @@ std::expected<bool, std::string> link_or_copy(const fs::path& store_path, const 
   const int failed = errno;
   if (failed == ENOENT) return false;  // gone meanwhile
   if (failed == EEXIST) return false;  // made meanwhile
-  auto text = store::read_store_file(store_path);
+  auto text = read_store_file(store_path);
   if (!text) {
     if (text.error() == std::errc::no_such_file_or_directory) return false;
     return std::unexpected(text.error().message());

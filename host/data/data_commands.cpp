@@ -41,7 +41,7 @@ bridge::CommandResult read_import(const fs::path& path) {
 DataCommands::DataCommands(bridge::HostContext& ctx, platform::FileDialogs dialogs, FolderMoves moves)
     : ctx_(ctx), dialogs_(std::move(dialogs)), moves_(std::move(moves)) {}
 
-fs::path DataCommands::store_path() const { return fs::path(ctx_.store_folder()) / "lc-data.json"; }
+fs::path DataCommands::store_path() const { return fs::path(ctx_.store_folder()) / kStoreFileName; }
 
 void DataCommands::handle(bridge::Call call, bridge::Responder respond) {
   const std::string folder = ctx_.store_folder();

@@ -15,12 +15,12 @@
 #include "bridge/host_context.hpp"
 #include "core/task_threads.hpp"
 #include "platform/file_dialogs.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 
 namespace mirevo::data {
 
 // Files larger than this are not tracker files: the store could not keep what they hold.
-inline constexpr std::uintmax_t kImportLimit = store::kStoreFileLimit;
+inline constexpr std::uintmax_t kImportLimit = kStoreFileLimit;
 
 // Moving the data folder, where the host offers it.
 struct FolderMoves {
@@ -34,7 +34,7 @@ class DataCommands {
  public:
   DataCommands(bridge::HostContext& ctx, platform::FileDialogs dialogs, FolderMoves moves = {});
 
-  // The store file the pages use ("lc-data.json" in the data folder).
+  // The store file the pages use (kStoreFileName in the data folder).
   [[nodiscard]] std::filesystem::path store_path() const;
 
   void handle(bridge::Call call, bridge::Responder respond);

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-namespace mirevo::data {
+#include "data/store_file.hpp"
 
-inline constexpr const char* kStoreFileName = "lc-data.json";
+namespace mirevo::data {
 
 class DataFolder {
  public:

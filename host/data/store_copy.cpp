@@ -4,8 +4,8 @@
 #include "core/log.hpp"
 #include "data/daily_backup.hpp"
 #include "data/store_contents_merge.hpp"
-#include "store/store_file.hpp"
-#include "store/store_format.hpp"
+#include "data/store_file.hpp"
+#include "data/store_format.hpp"
 
 namespace mirevo::data {
 
@@ -32,8 +32,8 @@ void copy_backups(const fs::path& from, const fs::path& to) {
 
 std::expected<Json, std::string> copy_store_to(const Json& contents, const fs::path& from, const fs::path& to) {
   Json wanted = contents;
-  if (auto there = store::read_store_file(to)) {
-    auto parsed = store::deserialize_store(*there);
+  if (auto there = read_store_file(to)) {
+    auto parsed = deserialize_store(*there);
     if (!parsed || !check_tracker_values(*parsed)) {
       return std::unexpected("the chosen folder already holds a " + to.filename().string() +
                              " that is not a tracker file; move it away first");
@@ -42,14 +42,14 @@ std::expected<Json, std::string> copy_store_to(const Json& contents, const fs::p
   } else if (there.error() != std::errc::no_such_file_or_directory) {
     return std::unexpected("the file already in the chosen folder cannot be read: " + there.error().message());
   }
-  auto text = store::serialize_store(wanted);
+  auto text = serialize_store(wanted);
   if (!text) return std::unexpected(text.error());
   if (auto written = write_file_atomically(to, *text); !written) {
     return std::unexpected("the copy could not be written: " + written.error());
   }
-  auto back = store::read_store_file(to);
+  auto back = read_store_file(to);
   if (!back) return std::unexpected("the copy could not be read back: " + back.error().message());
-  auto reread = store::deserialize_store(*back);
+  auto reread = deserialize_store(*back);
   if (!reread || *reread != wanted) return std::unexpected("the copy did not read back the same");
   copy_backups(from, to);
   return wanted;

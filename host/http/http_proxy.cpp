@@ -6,7 +6,6 @@
 
 #include "core/log.hpp"
 #include "bridge/permissions.hpp"
-#include "app/build_info.hpp"
 #include "http/cookie_jar.hpp"
 #include "http/fetch_request.hpp"
 #include "http/fetch_resources.hpp"
@@ -188,6 +187,7 @@ struct HttpProxy::State : std::enable_shared_from_this<HttpProxy::State> {
 };
 
 std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge::HostContext& ctx,
+                                                                         const AppConfig& config,
                                                                          std::vector<AllowEntry> allow,
                                                                          std::chrono::milliseconds time_limit) {
   static std::once_flag curl_ready;
@@ -213,9 +213,7 @@ std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge:
 
   auto state = std::make_shared<State>(
       ctx, std::move(scope), *jar, std::make_shared<TransferLoop>(),
-      FetchDefaults{std::string(build_info::kScheme) + "://localhost",
-                    std::string(build_info::kProductName) + "-http/" + build_info::kVersion, {}},
-      time_limit, std::move(sources));
+      FetchDefaults{config.origin, config.user_agent(), {}}, time_limit, std::move(sources));
   ctx.exit_hooks.add([jar = *jar] {
     if (auto saved = jar->save_now(); !saved) log_warn("saving the cookie jar failed: " + saved.error());
   });

@@ -9,6 +9,7 @@
 
 #include "bridge/command.hpp"
 #include "bridge/host_context.hpp"
+#include "core/app_config.hpp"
 #include "http/text.hpp"
 
 namespace mirevo::http {
@@ -42,13 +43,15 @@ inline constexpr std::chrono::milliseconds kRequestTimeLimit{30'000};
 
 class HttpProxy {
  public:
-  // `allow` is the scope's allow list. Opens the cookie jar in ctx.cache_dir (creating the folder)
+  // `allow` is the scope's allow list; requests go out with the configuration's origin and
+  // user agent. Opens the cookie jar in ctx.cache_dir (creating the folder)
   // and registers its exit save with ctx.exit_hooks. The error is a one-line text naming the
   // service "http" and the system's reason. A pattern that does not compile is no start-up
   // error: each fetch then fails with the pattern's error text.
   // `time_limit` bounds each request as a whole (tests shorten it).
   [[nodiscard]] static std::expected<std::unique_ptr<HttpProxy>, std::string> create(
-      bridge::HostContext& ctx, std::vector<AllowEntry> allow, std::chrono::milliseconds time_limit = kRequestTimeLimit);
+      bridge::HostContext& ctx, const AppConfig& config, std::vector<AllowEntry> allow,
+      std::chrono::milliseconds time_limit = kRequestTimeLimit);
 
   HttpProxy(const HttpProxy&) = delete;
   HttpProxy& operator=(const HttpProxy&) = delete;

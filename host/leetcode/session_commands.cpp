@@ -102,7 +102,7 @@ void SessionCommands::handle_set_session(bridge::Call call, bridge::Responder re
     }
   }
   start([this, session = std::move(session), respond] {
-    auto status = ask_user_status(site_.graphql, site_.site, session, kCheckLimit);
+    auto status = ask_user_status(site_.graphql, site_.site, site_.user_agent, session, kCheckLimit);
     if (!status) return respond(fail(status.error()));
     if (!status->signed_in) return respond(fail(kNotSignedIn));
     if (auto stored = keeper_.store(session); !stored) return respond(fail(stored.error()));

@@ -12,10 +12,11 @@
 
 namespace mirevo::leetcode {
 
-// Where the LeetCode site and its GraphQL service are.
+// Where the LeetCode site and its GraphQL service are, and how the host names itself there.
 struct LeetcodeSite {
-  std::string site;     // e.g. "https://leetcode.com", also the Referer the service wants
-  std::string graphql;  // the service's URL
+  std::string site;        // e.g. "https://leetcode.com", also the Referer the service wants
+  std::string graphql;     // the service's URL
+  std::string user_agent;  // AppConfig::user_agent()
 };
 
 // The platform's sign-in window, handed in so this file stays free of the toolkit.

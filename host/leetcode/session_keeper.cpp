@@ -1,12 +1,11 @@
 #include "leetcode/session_keeper.hpp"
 
-#include "app/build_info.hpp"
 #include "core/log.hpp"
 
 namespace mirevo::leetcode {
 
-SessionKeeper::SessionKeeper(platform::Keyring& keyring, std::string service)
-    : keyring_(keyring), entry_{std::move(service), kSessionAccount} {}
+SessionKeeper::SessionKeeper(platform::Keyring& keyring, const AppConfig& config)
+    : keyring_(keyring), entry_{config.identifier, kSessionAccount}, label_(config.product_name + " LeetCode sign-in") {}
 
 void SessionKeeper::remember(std::optional<Session> session) {
   std::lock_guard lock(mutex_);
@@ -32,7 +31,7 @@ std::expected<std::optional<Session>, std::string> SessionKeeper::read() {
 }
 
 std::expected<void, std::string> SessionKeeper::store(const Session& session) {
-  auto written = keyring_.write(entry_, std::string(build_info::kProductName) + " LeetCode sign-in", session_secret(session));
+  auto written = keyring_.write(entry_, label_, session_secret(session));
   if (!written) return std::unexpected("Could not save the LeetCode sign-in in the system keyring: " + written.error());
   remember(session);
   return {};

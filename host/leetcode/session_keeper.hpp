@@ -8,6 +8,7 @@
 
 #include "core/task_threads.hpp"
 #include "http/text.hpp"
+#include "core/app_config.hpp"
 #include "leetcode/leetcode_session.hpp"
 #include "platform/keyring.hpp"
 
@@ -23,7 +24,8 @@ class SessionKeeper {
   // More keyring calls at once than this fail at once.
   static constexpr std::size_t kMaxCallsAtOnce = 16;
 
-  SessionKeeper(platform::Keyring& keyring, std::string service);
+  // The entry's service is the configuration's identifier; its label names the product.
+  SessionKeeper(platform::Keyring& keyring, const AppConfig& config);
 
   // Runs `task` on a thread of its own; false, and nothing run, when too many run already or
   // the keeper is stopping.
@@ -48,6 +50,7 @@ class SessionKeeper {
 
   platform::Keyring& keyring_;
   platform::KeyringEntry entry_;
+  std::string label_;
   std::mutex mutex_;
   bool known_ = false;  // whether `session_` reflects the keyring
   std::optional<Session> session_;

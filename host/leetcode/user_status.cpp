@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/build_info.hpp"
 #include "http/curl_handles.hpp"
 
 namespace mirevo::leetcode {
@@ -42,14 +41,13 @@ std::expected<UserStatus, std::string> read_user_status(long http_status, std::s
 }
 
 std::expected<UserStatus, std::string> ask_user_status(const std::string& graphql_url, const std::string& referer,
-                                                       const Session& session, std::chrono::milliseconds limit) {
+                                                       const std::string& user_agent, const Session& session, std::chrono::milliseconds limit) {
   http::CurlEasyPtr easy(curl_easy_init());
   if (!easy) return std::unexpected("Could not reach LeetCode: the HTTP client could not start");
   const std::string request = nlohmann::json{{"query", kUserStatusQuery}}.dump();
   const std::string cookie = session_headers(session).front().second;
   const std::string token = "x-csrftoken: " + session.csrftoken;
   const std::string referer_line = "referer: " + referer;
-  const std::string agent = std::string(build_info::kProductName) + "-http/" + build_info::kVersion;
   curl_slist* list = nullptr;
   for (const std::string* line : {&token, &referer_line}) list = curl_slist_append(list, line->c_str());
   list = curl_slist_append(list, "content-type: application/json");
@@ -67,7 +65,7 @@ std::expected<UserStatus, std::string> ask_user_status(const std::string& graphq
   curl_easy_setopt(handle, CURLOPT_PROXY, "");
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limit.count()));
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
   curl_easy_setopt(handle, CURLOPT_COOKIE, cookie.c_str());
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));

@@ -25,10 +25,11 @@ struct UserStatus {
 [[nodiscard]] std::expected<UserStatus, std::string> read_user_status(long http_status, std::string_view body);
 
 // Asks the GraphQL service at `graphql_url` with the session's cookies, its token and
-// `referer`, and reads the answer. Blocks for at most `limit`; redirects are not followed
+// `referer`, as `user_agent`, and reads the answer. Blocks for at most `limit`; redirects are not followed
 // (a session goes to this one URL only). A network failure has its own text.
 [[nodiscard]] std::expected<UserStatus, std::string> ask_user_status(const std::string& graphql_url,
                                                                      const std::string& referer,
+                                                                     const std::string& user_agent,
                                                                      const Session& session,
                                                                      std::chrono::milliseconds limit);
 

@@ -4,6 +4,7 @@
 
 #include "core/log.hpp"
 #include "platform/file_dialogs.hpp"
+#include "platform/glib_handles.hpp"
 #include "platform/main_thread.hpp"
 
 namespace mirevo::platform {
@@ -14,16 +15,15 @@ GtkWindow* main_window() {
   return app ? gtk_application_get_active_window(GTK_APPLICATION(app)) : nullptr;
 }
 
+// The dialog was ours from its making; it goes with this answer.
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<PathChosen> chosen(static_cast<PathChosen*>(data));
+  GObjectPtr<GtkNativeDialog> owned(dialog);
   std::optional<std::string> path;
   if (response == GTK_RESPONSE_ACCEPT) {
-    if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      path = name;
-      g_free(name);
-    }
+    if (GCharPtr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) path = name.get();
   }
-  g_object_unref(dialog);
+  owned.reset();
   (*chosen)(std::move(path));
 }
 
@@ -59,15 +59,10 @@ FileDialogs gtk_file_dialogs() {
       [](PathChosen done) { show_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "Import", "_Open", {}, std::move(done)); },
       [](const std::string& folder) {
         post_to_main([folder] {
-          GError* error = nullptr;
-          gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, &error);
-          if (uri && g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
-            g_free(uri);
-            return;
-          }
+          GErrorPtr error;
+          GCharPtr uri(g_filename_to_uri(folder.c_str(), nullptr, out(error)));
+          if (uri && g_app_info_launch_default_for_uri(uri.get(), nullptr, out(error))) return;
           log_warn(std::string("cannot show the data folder: ") + (error ? error->message : "unknown error"));
-          g_clear_error(&error);
-          g_free(uri);
         });
       },
       [](const std::string& start, PathChosen done) {

@@ -4,6 +4,7 @@
 
 #include "core/log.hpp"
 #include "platform/folder_watch.hpp"
+#include "platform/glib_handles.hpp"
 #include "platform/main_thread.hpp"
 
 namespace mirevo::platform {
@@ -12,7 +13,7 @@ namespace {
 // Lives on the main thread: the monitor is made and dropped there, where its events arrive.
 struct Watching {
   std::function<void(std::string)> changed;
-  GFileMonitor* monitor = nullptr;
+  GObjectPtr<GFileMonitor> monitor;
   gulong handler = 0;
 };
 
@@ -31,37 +32,33 @@ void on_event(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent event,
       return;
   }
   if (!named) return;
-  gchar* name = g_file_get_basename(named);
-  if (name) static_cast<Watching*>(data)->changed(name);
-  g_free(name);
+  GCharPtr name(g_file_get_basename(named));
+  if (name) static_cast<Watching*>(data)->changed(name.get());
 }
 
 class GioFolderWatch : public FolderWatch {
  public:
-  GioFolderWatch(std::string folder, std::function<void(std::string)> changed) : watching_(new Watching{std::move(changed)}) {
+  GioFolderWatch(std::string folder, std::function<void(std::string)> changed) : watching_(new Watching{std::move(changed), {}, 0}) {
     post_to_main([watching = watching_, folder = std::move(folder)] {
-      GFile* dir = g_file_new_for_path(folder.c_str());
-      GError* error = nullptr;
-      watching->monitor = g_file_monitor_directory(dir, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
-      g_object_unref(dir);
+      GObjectPtr<GFile> dir(g_file_new_for_path(folder.c_str()));
+      GErrorPtr error;
+      watching->monitor.reset(g_file_monitor_directory(dir.get(), G_FILE_MONITOR_WATCH_MOVES, nullptr, out(error)));
       if (!watching->monitor) {
         log_warn("cannot watch " + folder + " for changes from other machines: " +
                  (error ? error->message : "unknown error"));
-        g_clear_error(&error);
         return;
       }
       // Several events of one save come close together; they are gathered by the listener.
-      g_file_monitor_set_rate_limit(watching->monitor, 200);
-      watching->handler = g_signal_connect(watching->monitor, "changed", G_CALLBACK(on_event), watching);
+      g_file_monitor_set_rate_limit(watching->monitor.get(), 200);
+      watching->handler = g_signal_connect(watching->monitor.get(), "changed", G_CALLBACK(on_event), watching);
     });
   }
 
   ~GioFolderWatch() override {
     post_to_main([watching = watching_] {
       if (watching->monitor) {
-        g_signal_handler_disconnect(watching->monitor, watching->handler);
-        g_file_monitor_cancel(watching->monitor);
-        g_object_unref(watching->monitor);
+        g_signal_handler_disconnect(watching->monitor.get(), watching->handler);
+        g_file_monitor_cancel(watching->monitor.get());
       }
       delete watching;
     });

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/glib_handles.hpp"
 #include "platform/keyring.hpp"
 
 namespace mirevo::platform {
@@ -24,30 +25,8 @@ const SecretSchema kSchema = {
     0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct ContextUnref {
-  void operator()(GMainContext* context) const { g_main_context_unref(context); }
-};
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-struct ValueUnref {
-  void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-struct SourceDestroy {
-  void operator()(GSource* source) const {
-    g_source_destroy(source);
-    g_source_unref(source);
-  }
-};
-using Cancellable = std::unique_ptr<GCancellable, ObjectUnref>;
-using AsyncResult = std::unique_ptr<GAsyncResult, ObjectUnref>;
-using Context = std::unique_ptr<GMainContext, ContextUnref>;
-using Error = std::unique_ptr<GError, ErrorFree>;
-using Value = std::unique_ptr<SecretValue, ValueUnref>;
-using Source = std::unique_ptr<GSource, SourceDestroy>;
+using AsyncResult = GObjectPtr<GAsyncResult>;
+using Value = Owned<SecretValue, secret_value_unref>;
 
 // Filled by the completion callback. Heap-held and released by that callback: when a call is
 // given up its callback may never run, and then this small block is all that is left behind.
@@ -56,15 +35,12 @@ struct Completion {
   Completion() = default;
   Completion(const Completion&) = delete;
   Completion& operator=(const Completion&) = delete;
-  ~Completion() {
-    if (result != nullptr) g_object_unref(result);
-  }
-  GAsyncResult* result = nullptr;
+  AsyncResult result;
 };
 
 void on_complete(GObject*, GAsyncResult* result, gpointer data) {
   auto* done = static_cast<std::shared_ptr<Completion>*>(data);
-  (*done)->result = G_ASYNC_RESULT(g_object_ref(result));
+  (*done)->result.reset(G_ASYNC_RESULT(g_object_ref(result)));
   delete done;
 }
 
@@ -102,15 +78,13 @@ class BoundedCall {
       g_cancellable_cancel(cancellable_.get());
       if (!wait_for(std::chrono::milliseconds(250))) return nullptr;
     }
-    AsyncResult result(completion_->result);
-    completion_->result = nullptr;
-    return result;
+    return std::move(completion_->result);
   }
 
  private:
   bool wait_for(std::chrono::milliseconds span) {
     bool expired = false;
-    Source timer(g_timeout_source_new(static_cast<guint>(span.count())));
+    GSourcePtr timer(g_timeout_source_new(static_cast<guint>(span.count())));
     g_source_set_callback(timer.get(), on_time_limit, &expired, nullptr);
     g_source_attach(timer.get(), context_.get());
     while (completion_->result == nullptr && !expired) g_main_context_iteration(context_.get(), TRUE);
@@ -118,8 +92,8 @@ class BoundedCall {
   }
 
   std::chrono::milliseconds limit_;
-  Context context_;
-  Cancellable cancellable_;
+  GMainContextPtr context_;
+  GObjectPtr<GCancellable> cancellable_;
   std::shared_ptr<Completion> completion_ = std::make_shared<Completion>();
 };
 
@@ -194,9 +168,8 @@ class SecretServiceKeyring final : public Keyring {
       start(call);
       AsyncResult result = call.wait();
       if (!result) return std::unexpected(out_of_time());
-      GError* raw_error = nullptr;
-      T value = finish(result.get(), &raw_error);
-      Error error{raw_error};
+      GErrorPtr error;
+      T value = finish(result.get(), out(error));
       if (!error) return value;
       if (!service_gone(error.get())) return std::unexpected(cause(error.get()));
       secret_service_disconnect();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/glib_handles.hpp"
+
 namespace mirevo::platform {
 namespace {
 
@@ -12,16 +14,15 @@ struct AboutInfo {
 
 void append(GMenu* menu, const char* label, const char* action) { g_menu_append(menu, label, action); }
 
+// The new section, held by `parent`.
 GMenu* section(GMenu* parent) {
-  GMenu* s = g_menu_new();
-  g_menu_append_section(parent, nullptr, G_MENU_MODEL(s));
-  g_object_unref(s);
-  return s;
+  GObjectPtr<GMenu> s(g_menu_new());
+  g_menu_append_section(parent, nullptr, G_MENU_MODEL(s.get()));
+  return s.get();
 }
 
-void add_submenu(GMenu* bar, const char* title, GMenu* menu) {
-  g_menu_append_submenu(bar, title, G_MENU_MODEL(menu));
-  g_object_unref(menu);
+void add_submenu(GMenu* bar, const char* title, GObjectPtr<GMenu> menu) {
+  g_menu_append_submenu(bar, title, G_MENU_MODEL(menu.get()));
 }
 
 void editing_command(GSimpleAction* action, GVariant*, gpointer view) {
@@ -72,9 +73,8 @@ void show_about(GSimpleAction*, GVariant*, gpointer data) {
 void quit(GSimpleAction*, GVariant*, gpointer app) {
   // Closing the windows first lets the page finish like a window close would.
   // Destroying a window unlinks it from the application's list, so walk a copy.
-  GList* windows = g_list_copy(gtk_application_get_windows(GTK_APPLICATION(app)));
-  for (GList* w = windows; w; w = w->next) gtk_widget_destroy(GTK_WIDGET(w->data));
-  g_list_free(windows);
+  GListPtr windows(g_list_copy(gtk_application_get_windows(GTK_APPLICATION(app))));
+  for (GList* w = windows.get(); w; w = w->next) gtk_widget_destroy(GTK_WIDGET(w->data));
   g_application_quit(G_APPLICATION(app));
 }
 
@@ -90,44 +90,43 @@ void install_menu_bar(GtkApplication* app, const AppConfig& config) {
   g_action_map_add_action_entries(G_ACTION_MAP(app), &app_actions[0], 1, &about);
   g_action_map_add_action_entries(G_ACTION_MAP(app), &app_actions[1], 1, app);
 
-  GMenu* bar = g_menu_new();
+  GObjectPtr<GMenu> bar(g_menu_new());
   const std::string name = config.product_name;
 
-  GMenu* app_menu = g_menu_new();
-  append(section(app_menu), ("About " + name).c_str(), "app.about");
-  append(section(app_menu), ("Quit " + name).c_str(), "app.quit");
-  add_submenu(bar, name.c_str(), app_menu);
+  GObjectPtr<GMenu> app_menu(g_menu_new());
+  append(section(app_menu.get()), ("About " + name).c_str(), "app.about");
+  append(section(app_menu.get()), ("Quit " + name).c_str(), "app.quit");
+  add_submenu(bar.get(), name.c_str(), std::move(app_menu));
 
-  GMenu* file = g_menu_new();
-  append(file, "_Close Window", "win.close");
-  add_submenu(bar, "_File", file);
+  GObjectPtr<GMenu> file(g_menu_new());
+  append(file.get(), "_Close Window", "win.close");
+  add_submenu(bar.get(), "_File", std::move(file));
 
-  GMenu* edit = g_menu_new();
-  GMenu* history = section(edit);
+  GObjectPtr<GMenu> edit(g_menu_new());
+  GMenu* history = section(edit.get());
   append(history, "Undo", "win.undo");
   append(history, "Redo", "win.redo");
-  GMenu* clipboard = section(edit);
+  GMenu* clipboard = section(edit.get());
   append(clipboard, "Cut", "win.cut");
   append(clipboard, "Copy", "win.copy");
   append(clipboard, "Paste", "win.paste");
   append(clipboard, "Select _All", "win.select-all");
-  add_submenu(bar, "_Edit", edit);
+  add_submenu(bar.get(), "_Edit", std::move(edit));
 
-  GMenu* view = g_menu_new();
-  append(view, "Toggle Full Screen", "win.fullscreen");
-  add_submenu(bar, "_View", view);
+  GObjectPtr<GMenu> view(g_menu_new());
+  append(view.get(), "Toggle Full Screen", "win.fullscreen");
+  add_submenu(bar.get(), "_View", std::move(view));
 
-  GMenu* window = g_menu_new();
-  GMenu* sizing = section(window);
+  GObjectPtr<GMenu> window(g_menu_new());
+  GMenu* sizing = section(window.get());
   append(sizing, "Minimize", "win.minimize");
   append(sizing, "Zoom", "win.zoom");
-  append(section(window), "_Close Window", "win.close");
-  add_submenu(bar, "_Window", window);
+  append(section(window.get()), "_Close Window", "win.close");
+  add_submenu(bar.get(), "_Window", std::move(window));
 
-  add_submenu(bar, "_Help", g_menu_new());
+  add_submenu(bar.get(), "_Help", GObjectPtr<GMenu>(g_menu_new()));
 
-  gtk_application_set_menubar(app, G_MENU_MODEL(bar));
-  g_object_unref(bar);
+  gtk_application_set_menubar(app, G_MENU_MODEL(bar.get()));
 
   // The page handles its own editing keys; these are the window-level ones.
   const char* quit_keys[] = {"<Primary>q", nullptr};

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/log.hpp"
+#include "platform/glib_handles.hpp"
 #include "platform/main_thread.hpp"
 #include "platform/sign_in_window.hpp"
 
@@ -16,7 +17,7 @@ constexpr int kHeight = 720;
 
 struct SignIn {
   GtkWidget* window = nullptr;
-  WebKitWebContext* context = nullptr;  // owned; a context of its own, so nothing is shared with the app's pages
+  GObjectPtr<WebKitWebContext> context;  // a context of its own, so nothing is shared with the app's pages
   WebKitCookieManager* cookies = nullptr;  // the context's
   gulong cookies_changed = 0;
   std::string site_url;
@@ -32,18 +33,16 @@ unsigned g_generation = 0;
 
 void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
   const auto generation = static_cast<unsigned>(GPOINTER_TO_UINT(data));
-  GError* error = nullptr;
-  GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
-  if (error != nullptr) {
-    g_error_free(error);
-    return;
-  }
+  GErrorPtr error;
+  GListOf<SoupCookie, soup_cookie_free> list(
+      webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, out(error)));
+  if (error) return;
   std::vector<std::pair<std::string, std::string>> cookies;
-  for (GList* item = list; item != nullptr; item = item->next) {
+  for (GList* item = list.get(); item != nullptr; item = item->next) {
     auto* cookie = static_cast<SoupCookie*>(item->data);
     cookies.emplace_back(soup_cookie_get_name(cookie), soup_cookie_get_value(cookie));
   }
-  g_list_free_full(list, +[](gpointer cookie) { soup_cookie_free(static_cast<SoupCookie*>(cookie)); });
+  list.reset();
   if (g_sign_in == nullptr || g_sign_in->generation != generation || g_sign_in->closed_by_host) return;
   if (g_sign_in->callbacks.cookies_changed) g_sign_in->callbacks.cookies_changed(std::move(cookies));
 }
@@ -104,7 +103,6 @@ void on_destroy(GtkWidget*, gpointer data) {
   SignInCallbacks callbacks = std::move(sign_in->callbacks);
   g_signal_handler_disconnect(sign_in->cookies, sign_in->cookies_changed);
   // The view holds its own reference to the context until it goes.
-  g_object_unref(sign_in->context);
   delete sign_in;
   if (by_user && callbacks.closed_by_user) callbacks.closed_by_user();
 }
@@ -120,15 +118,17 @@ void open_on_main(std::string title, std::string login_url, std::string site_url
   sign_in->generation = ++g_generation;
 
   // In memory only: its cookies, storage and caches never reach the disk.
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-  sign_in->context = webkit_web_context_new_with_website_data_manager(data);
-  sign_in->cookies = webkit_website_data_manager_get_cookie_manager(data);
+  {
+    GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+    sign_in->context.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+    sign_in->cookies = webkit_website_data_manager_get_cookie_manager(data.get());
+  }  // the context holds the data manager
   sign_in->cookies_changed = g_signal_connect(sign_in->cookies, "changed", G_CALLBACK(on_cookies_changed), sign_in);
-  g_object_unref(data);  // the context holds it
-  g_signal_connect(sign_in->context, "download-started", G_CALLBACK(on_download_started), nullptr);
+  g_signal_connect(sign_in->context.get(), "download-started", G_CALLBACK(on_download_started), nullptr);
 
   // No user scripts and no app scheme in this context: the page gets no bridge.
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sign_in->context, nullptr));
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", sign_in->context.get(), nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), sign_in);

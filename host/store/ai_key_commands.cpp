@@ -1,6 +1,5 @@
 #include "store/ai_key_commands.hpp"
 
-#include "app/build_info.hpp"
 #include "protocol/utf8.hpp"
 
 namespace mirevo::store {
@@ -10,8 +9,8 @@ std::unexpected<bridge::Json> fail(std::string text) { return std::unexpected(br
 
 }  // namespace
 
-AiKeyCommands::AiKeyCommands(bridge::HostContext&, platform::Keyring& keyring, std::string service)
-    : keyring_(keyring), entry_{std::move(service), kAiKeyAccount} {}
+AiKeyCommands::AiKeyCommands(bridge::HostContext&, platform::Keyring& keyring, const AppConfig& config)
+    : keyring_(keyring), entry_{config.identifier, kAiKeyAccount}, label_(config.product_name + " AI key") {}
 
 void AiKeyCommands::start(std::function<void()> task, const bridge::Responder& respond) {
   if (!threads_.start(std::move(task))) {
@@ -41,8 +40,7 @@ void AiKeyCommands::handle_set(bridge::Call call, bridge::Responder respond) {
       if (auto removed = keyring_.remove(entry_); !removed) {
         return respond(fail("Could not remove the AI key from the system keyring: " + removed.error()));
       }
-    } else if (auto written = keyring_.write(entry_, std::string(build_info::kProductName) + " AI key", key);
-               !written) {
+    } else if (auto written = keyring_.write(entry_, label_, key); !written) {
       return respond(fail("Could not save the AI key in the system keyring: " + written.error()));
     }
     respond(bridge::Reply(bridge::Json(nullptr)));

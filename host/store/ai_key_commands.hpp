@@ -5,6 +5,7 @@
 #include "bridge/command.hpp"
 #include "core/task_threads.hpp"
 #include "bridge/host_context.hpp"
+#include "core/app_config.hpp"
 #include "platform/keyring.hpp"
 
 namespace mirevo::store {
@@ -12,7 +13,8 @@ namespace mirevo::store {
 inline constexpr const char* kAiKeyAccount = "geminiApiKey";
 
 // `get_ai_key` and `set_ai_key`: the AI key lives in the credential store as one entry
-// (service = the application identifier, account "geminiApiKey"), never in the store file,
+// (service = the configuration's identifier, account "geminiApiKey", labelled with the
+// product name), never in the store file,
 // a log or an event. A keyring call may block for the keyring's whole time limit, so each
 // runs on a thread of its own, never on the pool's workers. The keyring must outlive this
 // object, whose destruction waits for the calls still running.
@@ -21,7 +23,7 @@ class AiKeyCommands {
   // More calls at once than this fail at once: each waits on the keyring on its own thread.
   static constexpr std::size_t kMaxCallsAtOnce = 16;
 
-  AiKeyCommands(bridge::HostContext& ctx, platform::Keyring& keyring, std::string service);
+  AiKeyCommands(bridge::HostContext& ctx, platform::Keyring& keyring, const AppConfig& config);
 
   // Waits for the keyring calls still running; later calls fail. Used once at exit.
   void stop() { threads_.join(); }
@@ -36,6 +38,7 @@ class AiKeyCommands {
 
   platform::Keyring& keyring_;
   platform::KeyringEntry entry_;
+  std::string label_;
   TaskThreads threads_{kMaxCallsAtOnce};
 };
 

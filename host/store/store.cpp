@@ -1,3 +1,8 @@
+// One store file in memory: load, change marks, debounced atomic saves, changes on disk
+// joined in, moving aside what cannot be read. Longer than most files because load, save and
+// taking in a change on disk share the one lock and the known text of the file; split, each
+// part would need the others' state.
+
 #include "store/store.hpp"
 
 #include "core/log.hpp"
@@ -6,7 +11,7 @@
 #include "data/daily_backup.hpp"
 #include "data/store_contents_merge.hpp"
 #include "data/tracker_file.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 
 namespace mirevo::store {
 
@@ -29,12 +34,12 @@ void Store::open() {
     log_warn("removed " + std::to_string(removed) + " temporary file(s) that an interrupted save left beside " +
              path_.string());
   }
-  auto text = read_store_file(path_);
+  auto text = data::read_store_file(path_);
   if (!text) {
     // No file there (or a file where a folder of its path should be): a first run.
     if (text.error() == std::errc::no_such_file_or_directory || text.error() == std::errc::not_a_directory) return;
     unreadable_cause_ = text.error().message();
-  } else if (auto parsed = deserialize_store(*text)) {
+  } else if (auto parsed = data::deserialize_store(*text)) {
     take_file_contents(std::move(*parsed));
     known_text_ = std::move(*text);
     return;
@@ -49,7 +54,7 @@ void Store::open() {
 }
 
 std::expected<void, std::string> Store::move_aside() {
-  auto aside = move_store_file_aside(path_);
+  auto aside = data::move_store_file_aside(path_);
   if (!aside) {
     log_warn("could not move the unreadable store file " + path_.string() + " aside: " + aside.error());
     return std::unexpected(aside.error());
@@ -165,9 +170,9 @@ std::size_t Store::length() const {
 
 std::expected<void, std::string> Store::reload(bool ignore_defaults) {
   std::lock_guard lock(mutex_);
-  auto text = read_store_file(path_);
+  auto text = data::read_store_file(path_);
   if (!text) return std::unexpected(text.error().message());
-  auto parsed = deserialize_store(*text);
+  auto parsed = data::deserialize_store(*text);
   if (!parsed) return std::unexpected(parsed.error());
   if (ignore_defaults) {
     take_file_contents(std::move(*parsed));
@@ -206,11 +211,11 @@ void Store::close() {
 
 data::OutsideChange Store::take_outside_change() {
   std::lock_guard lock(mutex_);
-  auto text = read_store_file(path_);
+  auto text = data::read_store_file(path_);
   std::optional<std::string> on_disk;
   if (text) on_disk = std::move(*text);
   std::expected<Json, std::string> parsed = std::unexpected(std::string("missing"));
-  if (on_disk && *on_disk != known_text_) parsed = deserialize_store(*on_disk);
+  if (on_disk && *on_disk != known_text_) parsed = data::deserialize_store(*on_disk);
   const bool readable = parsed && data::check_tracker_values(*parsed).has_value();
   const auto change = data::decide_outside_change(known_text_, on_disk, readable, local_changes_ || timer_);
   if (change == data::OutsideChange::ignore) {
@@ -268,7 +273,7 @@ std::expected<void, std::string> Store::move_to(const std::filesystem::path& tar
   const bool joined = *copied != before;
   take_file_contents(std::move(*copied));
   path_ = target;
-  known_text_ = serialize_store(file_contents()).value_or(std::string());
+  known_text_ = data::serialize_store(file_contents()).value_or(std::string());
   unreadable_cause_.reset();
   opened_unreadable_.reset();
   kept_aside_.reset();
@@ -349,9 +354,9 @@ void Store::take_file_contents(Json whole) {
 }
 
 void Store::join_file_on_disk() {
-  auto on_disk = read_store_file(path_);
+  auto on_disk = data::read_store_file(path_);
   if (!on_disk || *on_disk == known_text_) return;
-  if (auto parsed = deserialize_store(*on_disk); parsed && data::check_tracker_values(*parsed)) {
+  if (auto parsed = data::deserialize_store(*on_disk); parsed && data::check_tracker_values(*parsed)) {
     take_file_contents(data::merge_store_contents(file_contents(), *parsed));
     emit_replaced();
   }
@@ -368,12 +373,12 @@ std::expected<void, std::string> Store::write() {
     for (int attempt = 1;; ++attempt) {
       // Another machine's file that arrived after the last read and before its event was
       // taken in (an auto-save or the exit save in between) is joined, never overwritten.
-      const FileStamp seen = file_stamp(path_);
+      const data::FileStamp seen = data::file_stamp(path_);
       join_file_on_disk();
-      auto text = serialize_store(file_contents());
+      auto text = data::serialize_store(file_contents());
       if (!text) return std::unexpected(text.error());
       // A file it could not read back is never written.
-      if (text->size() > kStoreFileLimit) return std::unexpected(too_large_to_save_text(text->size()));
+      if (text->size() > data::kStoreFileLimit) return std::unexpected(data::too_large_to_save_text(text->size()));
       if (!backed_up) {
         // A failed copy must not cost the save itself; the next day's first save tries again.
         if (auto copied = data::keep_daily_backup(path_, data::local_today()); !copied) {
@@ -384,8 +389,8 @@ std::expected<void, std::string> Store::write() {
       // The last look is taken just before the rename, under this store's lock: a file that
       // landed while the text was written and synced is joined and the save runs again.
       std::function<bool()> unchanged;
-      if (attempt < kSaveAttempts) unchanged = [&] { return file_stamp(path_) == seen; };
-      auto saved = write_store_file_if(path_, *text, unchanged, calls_);
+      if (attempt < kSaveAttempts) unchanged = [&] { return data::file_stamp(path_) == seen; };
+      auto saved = data::write_store_file_if(path_, *text, unchanged, calls_);
       if (!saved) return std::unexpected(saved.error());
       if (*saved) {
         known_text_ = std::move(*text);

@@ -17,9 +17,11 @@
 #include "bridge/resource_table.hpp"
 #include "core/file_io.hpp"
 #include "data/outside_change.hpp"
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 
 namespace mirevo::store {
+
+using Json = nlohmann::json;
 
 inline constexpr std::chrono::milliseconds kAutoSaveDelay{100};
 inline constexpr const char* kChangeEvent = "store://change";

@@ -6,7 +6,7 @@
 #include "core/log.hpp"
 #include "bridge/permissions.hpp"
 #include "store/store.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 #include "store/store_path.hpp"
 
 namespace mirevo::store {
@@ -60,8 +60,8 @@ class StoreService::Registry : public std::enable_shared_from_this<Registry> {
     if (it == stores_.end()) {
       // Nobody opened it yet: the file itself is copied.
       Json contents = Json::object();
-      if (auto text = read_store_file(from)) {
-        auto parsed = deserialize_store(*text);
+      if (auto text = data::read_store_file(from)) {
+        auto parsed = data::deserialize_store(*text);
         if (!parsed) return std::unexpected("the store file cannot be read: " + parsed.error());
         contents = std::move(*parsed);
       } else if (text.error() != std::errc::no_such_file_or_directory) {

@@ -6,8 +6,8 @@
 #include "data/conflict_copies.hpp"
 #include "data/store_copy.hpp"
 #include "data/tracker_file.hpp"
-#include "store/store_file.hpp"
-#include "store/store_format.hpp"
+#include "data/store_file.hpp"
+#include "data/store_format.hpp"
 
 namespace mirevo::store {
 
@@ -24,7 +24,7 @@ StoreSync::StoreSync(bridge::HostContext& ctx, StoreService& service, data::Data
     // file is taken as it is when it is back.
     fallback_at_start_ = Json::object();
     if (auto text = read_whole_file(folder_.store_path())) {
-      if (auto parsed = deserialize_store(*text)) fallback_at_start_ = std::move(*parsed);
+      if (auto parsed = data::deserialize_store(*text)) fallback_at_start_ = std::move(*parsed);
     }
     publish_status();
     poll_missing_folder_later();
@@ -86,7 +86,7 @@ void StoreSync::check_now() {
 }
 
 Clock::duration StoreSync::unchanged_for(const fs::path& copy) {
-  const FileStamp stamp = file_stamp(copy);
+  const data::FileStamp stamp = data::file_stamp(copy);
   const auto now = Clock::now();
   std::lock_guard lock(mutex_);
   auto [look, fresh] = looks_.try_emplace(copy, CopyLook{stamp, now});
@@ -105,10 +105,10 @@ void StoreSync::merge_conflict_copies(const fs::path& store_path) {
       waiting = true;
       continue;
     }
-    auto text = read_store_file(copy);
+    auto text = data::read_store_file(copy);
     // Gone meanwhile, or not readable yet: the next event tries again. Too large or no
     // regular file: set aside at once, it will not change into a tracker.
-    if (!text && text.error().category() != store_file_category()) continue;
+    if (!text && text.error().category() != data::store_file_category()) continue;
     // The reason is what the dashboard shows beside the copy's name.
     std::string refused;
     const bool never_a_tracker = !text;
@@ -195,7 +195,7 @@ void StoreSync::look_for_missing_folder() {
     if (contents == fallback_at_start_) {
       // Nothing was changed while the folder was away: its own file is the data.
       if (auto text = read_whole_file(there)) {
-        if (auto parsed = deserialize_store(*text); parsed && data::check_tracker_values(*parsed)) {
+        if (auto parsed = data::deserialize_store(*text); parsed && data::check_tracker_values(*parsed)) {
           joined = false;
           return *parsed;
         }

@@ -24,7 +24,7 @@
 #include "bridge/host_context.hpp"
 #include "data/data_folder.hpp"
 #include "platform/folder_watch.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 #include "store/store_service.hpp"
 
 namespace mirevo::store {
@@ -67,7 +67,7 @@ class StoreSync {
 
  private:
   struct CopyLook {
-    FileStamp stamp;
+    data::FileStamp stamp;
     std::chrono::steady_clock::time_point since;
   };
   struct SetAside {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +8,7 @@
 
 #include "platform/keyring.hpp"
 #include "store/ai_key_commands.hpp"
+#include "silent_bus.hpp"
 #include "store_harness.hpp"
 
 // These run against the Secret Service of the session they are started in: run them inside
@@ -26,7 +25,7 @@ using bridge::Json;
 class AiKeyTest {
  public:
   explicit AiKeyTest(std::string service, std::chrono::milliseconds limit = platform::kKeyringTimeLimit)
-      : keyring_(platform::make_secret_service_keyring(limit)), commands_(host_.ctx(), *keyring_, std::move(service)) {}
+      : keyring_(platform::make_secret_service_keyring(limit)), commands_(host_.ctx(), *keyring_, testing::test_config(std::move(service))) {}
 
   Answer get() {
     return host_.call([this](bridge::Call c, bridge::Responder r) { commands_.handle_get(std::move(c), std::move(r)); },
@@ -151,20 +150,11 @@ TEST_F(AiKeyWithoutKeyring, NoSessionBusFailsWithItsCause) {
 }
 
 TEST_F(AiKeyWithoutKeyring, SilentKeyringRunsOutOfTime) {
-  // A bus address whose listener takes the connection and never says a word, like a keyring
-  // waiting on a prompt nobody sees.
   EXPECT_EXIT(
       {
         testing::TempDir folder;
-        const std::string socket_path = (folder.path() / "bus").string();
-        int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 8) != 0) {
-          std::_Exit(2);
-        }
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket_path).c_str(), 1);
+        testing::SilentBus bus(folder.path() / "bus", 8);
+        if (!bus.listening()) std::_Exit(2);
         AiKeyTest test(service_for("silent"), 500ms);
         const std::string out_of_time =
             "the keyring did not answer within 0.5 seconds; make sure it is running and unlocked";
@@ -179,15 +169,8 @@ TEST_F(AiKeyWithoutKeyring, AHungKeyringHoldsNoWorkerOfThePool) {
   EXPECT_EXIT(
       {
         testing::TempDir folder;
-        const std::string socket_path = (folder.path() / "bus").string();
-        int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 64) != 0) {
-          std::_Exit(2);
-        }
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket_path).c_str(), 1);
+        testing::SilentBus bus(folder.path() / "bus", 64);
+        if (!bus.listening()) std::_Exit(2);
         AiKeyTest test(service_for("hung"), 3s);
         // More key reads waiting on the keyring than the pool has workers.
         const unsigned waiting = std::max(2u, std::thread::hardware_concurrency()) + 1;

@@ -9,7 +9,7 @@
 #include "data/backup_catalog.hpp"
 #include "data/data_folder.hpp"
 #include "data/tracker_file.hpp"
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 #include "store_harness.hpp"
 
 namespace mirevo {
@@ -39,7 +39,7 @@ struct Reader {
 TEST(BoundedJson, EveryReaderOfOutsideFilesTable) {
   const Reader readers[] = {
       {"the store file", [](const std::string& text, const fs::path&) {
-         auto read = store::deserialize_store(text);
+         auto read = data::deserialize_store(text);
          return std::pair{read.has_value(), read ? std::string() : read.error()};
        }},
       {"a conflict copy or another machine's file", [](const std::string& text, const fs::path&) {
@@ -95,7 +95,7 @@ TEST(BoundedJson, SaysWhyInWords) {
   EXPECT_TRUE(nests_deeper_than(nested_store(300)));
   EXPECT_FALSE(nests_deeper_than(nested_store(256)));
   EXPECT_FALSE(nests_deeper_than("{\"unclosed\": [1, 2"));
-  EXPECT_EQ(store::deserialize_store(nested_store(300)).error(),
+  EXPECT_EQ(data::deserialize_store(nested_store(300)).error(),
             "Failed to deserialize store. it nests deeper than 256 levels");
   EXPECT_EQ(data::parse_tracker_file(nested_store(300)).error(), "The file nests values deeper than 256 levels.");
   const auto malformed = parse_bounded_json("{\"a\": [1,");

@@ -11,7 +11,7 @@
 
 #include "data/backup_rotation.hpp"
 #include "data/daily_backup.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 #include "store_harness.hpp"
 #include "test_support.hpp"
 
@@ -93,7 +93,7 @@ TEST(DailyBackup, OverASimulatedYearKeepsWhatTheRotationSaysWithTheFirstSaveOfEa
       ASSERT_TRUE(made) << made.error();
       EXPECT_EQ(*made, save == 0);
       // As the store saves: a new file renamed over the old one.
-      ASSERT_TRUE(store::write_store_file(store, "{\"day\": " + std::to_string(i) + ", \"save\": " + std::to_string(save) + "}"));
+      ASSERT_TRUE(write_file_atomically(store, "{\"day\": " + std::to_string(i) + ", \"save\": " + std::to_string(save) + "}"));
     }
     copied[day] = before;
     // The rotation holds at every step, not only at the end.
@@ -155,13 +155,13 @@ struct stat stat_of(const fs::path& path) {
 TEST(DailyBackup, TheCopyIsALinkThatKeepsTheOldContentWhenTheStoreIsReplaced) {
   TempDir temp;
   const fs::path store = temp.path() / "lc-data.json";
-  ASSERT_TRUE(store::write_store_file(store, "{\"before\": true}"));
+  ASSERT_TRUE(write_file_atomically(store, "{\"before\": true}"));
   ASSERT_TRUE(keep_daily_backup(store, Date{chr::year(2026), chr::May, chr::day(1)}));
   const fs::path copy = temp.path() / "backups" / "lc-data-2026-05-01.json";
   // No second copy of the bytes: the disk space the save needs is not taken by the copy.
   EXPECT_EQ(stat_of(copy).st_ino, stat_of(store).st_ino);
   EXPECT_EQ(stat_of(copy).st_nlink, 2u);
-  ASSERT_TRUE(store::write_store_file(store, "{\"after\": true}"));
+  ASSERT_TRUE(write_file_atomically(store, "{\"after\": true}"));
   EXPECT_EQ(read_text(copy), "{\"before\": true}");
   EXPECT_EQ(stat_of(copy).st_nlink, 1u);
   EXPECT_FALSE(fs::exists(temp.path() / "backups" / ".lc-data-2026-05-01.json.tmp"));
@@ -176,12 +176,12 @@ TEST(DailyBackup, BackupsOnAnotherFilesystemGetACopy) {
     GTEST_SKIP() << "no second filesystem to put backups/ on";
   }
   const fs::path store = temp.path() / "lc-data.json";
-  ASSERT_TRUE(store::write_store_file(store, "{\"before\": true}"));
+  ASSERT_TRUE(write_file_atomically(store, "{\"before\": true}"));
   fs::create_directory_symlink(elsewhere, temp.path() / "backups");
   auto copied = keep_daily_backup(store, Date{chr::year(2026), chr::May, chr::day(1)});
   ASSERT_TRUE(copied) << copied.error();
   EXPECT_TRUE(*copied);
-  ASSERT_TRUE(store::write_store_file(store, "{\"after\": true}"));
+  ASSERT_TRUE(write_file_atomically(store, "{\"after\": true}"));
   EXPECT_EQ(read_text(elsewhere / "lc-data-2026-05-01.json"), "{\"before\": true}");
   fs::remove_all(elsewhere);
 }

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/file_io.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 #include "test_support.hpp"
 
 namespace mirevo {
@@ -194,11 +194,11 @@ TEST(OutsideFile, OnlyARegularFileWithinTheLimitIsReadAndNothingWaits) {
 TEST(OutsideFile, TheStoreFileReaderNamesWhyItRefused) {
   testing::TempDir dir;
   ASSERT_EQ(::mkfifo((dir.path() / "lc-data.json").c_str(), 0600), 0);
-  auto read = store::read_store_file(dir.path() / "lc-data.json");
+  auto read = data::read_store_file(dir.path() / "lc-data.json");
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().category(), store::store_file_category());
+  EXPECT_EQ(read.error().category(), data::store_file_category());
   EXPECT_EQ(read.error().message(), "it is not a regular file");
-  auto missing = store::read_store_file(dir.path() / "none.json");
+  auto missing = data::read_store_file(dir.path() / "none.json");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
 }
@@ -219,16 +219,16 @@ TEST(MoveAside, FilesystemsWithoutNoReplaceRenamesStillMoveTheFileAside) {
     testing::TempDir dir;
     const fs::path path = dir.path() / "lc-data.json";
     write_plain(path, "first");
-    auto first = store::move_store_file_aside(path, calls);
+    auto first = data::move_store_file_aside(path, calls);
     ASSERT_TRUE(first) << what << ": " << first.error();
     write_plain(path, "second");
-    auto second = store::move_store_file_aside(path, calls);
+    auto second = data::move_store_file_aside(path, calls);
     ASSERT_TRUE(second) << what << ": " << second.error();
     EXPECT_NE(*first, *second) << what << ": an earlier file kept aside is never replaced";
     EXPECT_EQ(testing::read_text(*first), "first") << what;
     EXPECT_EQ(testing::read_text(*second), "second") << what;
     EXPECT_FALSE(fs::exists(path)) << what;
-    EXPECT_EQ(store::move_store_file_aside(path, calls).value(), fs::path()) << what << ": nothing to move";
+    EXPECT_EQ(data::move_store_file_aside(path, calls).value(), fs::path()) << what << ": nothing to move";
   }
 }
 

@@ -1,3 +1,7 @@
+// The "http" command group against a real loopback server: scope, redirects, headers,
+// bodies, cookies, cancelling and time limits. One file because every case shares the
+// proxy-and-server fixture; each behaviour keeps to its own block of tests.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,7 +117,7 @@ class HttpProxyTest : public ::testing::Test {
 
   HttpProxy& start_proxy(const std::string& pattern = {}, std::chrono::milliseconds time_limit = kRequestTimeLimit) {
     proxy_.reset();
-    auto created = HttpProxy::create(ctx_, {{pattern.empty() ? server_.url("/*") : pattern, "", {}}}, time_limit);
+    auto created = HttpProxy::create(ctx_, testing::test_config(), {{pattern.empty() ? server_.url("/*") : pattern, "", {}}}, time_limit);
     EXPECT_TRUE(created) << (created ? "" : created.error());
     proxy_ = std::move(*created);
     return *proxy_;
@@ -380,7 +384,7 @@ TEST_F(HttpProxyTest, RedirectsAreFollowedOnlyWithinTheScope) {
 TEST_F(HttpProxyTest, RedirectsKeepOrChangeTheMethodAndDropAuthorizationAcrossOrigins) {
   proxy_.reset();
   const std::string port = std::to_string(server_.port());
-  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), "", {}}, {"http://localhost:" + port + "/*", "", {}}});
+  auto created = HttpProxy::create(ctx_, testing::test_config(), {{server_.url("/*"), "", {}}, {"http://localhost:" + port + "/*", "", {}}});
   ASSERT_TRUE(created) << created.error();
   proxy_ = std::move(*created);
   struct Case {
@@ -525,7 +529,7 @@ TEST_F(HttpProxyTest, ACacheFolderThatCannotBeCreatedStopsTheStart) {
   fs::create_directories(root_.path());
   std::ofstream(root_.path() / "file") << "x";
   ctx_.cache_dir = (root_.path() / "file" / "cache").string();
-  auto created = HttpProxy::create(ctx_, {{server_.url("/*"), "", {}}});
+  auto created = HttpProxy::create(ctx_, testing::test_config(), {{server_.url("/*"), "", {}}});
   ASSERT_FALSE(created);
   EXPECT_NE(created.error().find("http"), std::string::npos) << created.error();
   EXPECT_NE(created.error().find("Not a directory"), std::string::npos) << created.error();
@@ -545,7 +549,7 @@ TEST_F(HttpProxyTest, SessionHeadersGoOnlyToTheHopsOfTheirEntry) {
   const std::string port = std::to_string(server_.port());
   auto session = std::make_shared<std::optional<HeaderList>>();
   auto created = HttpProxy::create(
-      ctx_, {{server_.url("/graphql"), "http://site.test",
+      ctx_, testing::test_config(), {{server_.url("/graphql"), "http://site.test",
               [session](bool, std::function<void(HeaderList)> then) { then(session->value_or(HeaderList())); }},
              {"http://localhost:" + port + "/*", "", {}},
              {server_.url("/into-graphql"), "", {}}});

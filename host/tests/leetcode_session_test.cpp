@@ -139,8 +139,8 @@ class SessionCommandsTest : public ::testing::Test {
  protected:
   explicit SessionCommandsTest(const char* name = "commands")
       : keyring_(platform::make_secret_service_keyring()),
-        keeper_(*keyring_, service_for(name)),
-        commands_(host_.ctx(), keeper_, {"http://site.test", server_.url("/graphql")},
+        keeper_(*keyring_, testing::test_config(service_for(name))),
+        commands_(host_.ctx(), keeper_, {"http://site.test", server_.url("/graphql"), testing::test_config().user_agent()},
                   {[this](std::string title, std::string login, std::string site, platform::SignInCallbacks callbacks) {
                      opened_.push_back(title + " " + login + " " + site);
                      callbacks_ = std::move(callbacks);
@@ -204,7 +204,7 @@ TEST_F(SessionCommandsTest, SessionRoundTripsThroughTheKeyring) {
 // keyring's first answer; after it, every request gets what is known at once.
 TEST_F(SessionCommandsTest, TheProxyWaitsForTheKeyringOnlyWhenAskedTo) {
   ASSERT_TRUE(keyring_->write({service_for("commands"), kSessionAccount}, "test", session_secret(kSession)));
-  SessionKeeper fresh(*keyring_, service_for("commands"));
+  SessionKeeper fresh(*keyring_, testing::test_config(service_for("commands")));
   const auto headers_of = [&](bool wait) {
     std::promise<http::HeaderList> answered;
     fresh.headers(wait, [&](http::HeaderList found) { answered.set_value(std::move(found)); });
@@ -269,7 +269,7 @@ TEST_F(SessionCommandsTest, APastedSessionIsCheckedBeforeItIsKept) {
 }
 
 TEST_F(SessionCommandsTest, AServiceThatCannotBeReachedHasItsOwnText) {
-  SessionCommands unreachable(host_.ctx(), keeper_, {"http://site.test", "http://127.0.0.1:1/graphql"}, {});
+  SessionCommands unreachable(host_.ctx(), keeper_, {"http://site.test", "http://127.0.0.1:1/graphql", testing::test_config().user_agent()}, {});
   const Answer answer = host_.call([&](bridge::Call c, bridge::Responder r) { unreachable.handle_set_session(std::move(c), std::move(r)); },
                                    "leetcode_set_session", {{"LEETCODE_SESSION", "good"}, {"csrftoken", "tok"}});
   EXPECT_FALSE(answer.ok);

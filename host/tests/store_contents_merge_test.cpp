@@ -5,12 +5,12 @@
 #include "data/change_marks.hpp"
 #include "data/store_contents_merge.hpp"
 #include "data/tracker_merge.hpp"
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 
 namespace mirevo::data {
 namespace {
 
-std::string bytes(const Json& contents) { return store::serialize_store(contents).value(); }
+std::string bytes(const Json& contents) { return data::serialize_store(contents).value(); }
 
 std::string at(int day, int hour = 9) {
   char text[32];

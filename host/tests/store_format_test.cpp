@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 #include "store_harness.hpp"
 
-namespace mirevo::store {
+namespace mirevo::data {
 namespace {
 
 // The same contents as fixtures/store/lc-data.json, members shuffled, text escaped every
@@ -67,4 +67,4 @@ TEST(StoreFormat, NamesWhatCannotBeWrittenOrRead) {
 }
 
 }  // namespace
-}  // namespace mirevo::store
+}  // namespace mirevo::data

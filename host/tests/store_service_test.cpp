@@ -1,3 +1,7 @@
+// The "store" command group over real files: arguments, loading, saving, resources and
+// the store file's limits. One file because every case shares the service-and-folder
+// harness; each behaviour keeps to its own block of tests.
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -9,7 +13,7 @@
 #include <thread>
 
 #include "store/store.hpp"
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 #include "store/store_service.hpp"
 #include "store_harness.hpp"
 
@@ -458,7 +462,7 @@ TEST_F(StoreServiceTest, AStoreNeverGrowsPastWhatItCanReadBackAndLaterSavesStill
   const std::string before = testing::read_text(file());
 
   // A value that would take the file past the limit: refused with its reason, the file kept.
-  ok("set", {{"rid", rid}, {"key", "huge"}, {"value", std::string(kStoreFileLimit, 'x')}});
+  ok("set", {{"rid", rid}, {"key", "huge"}, {"value", std::string(data::kStoreFileLimit, 'x')}});
   auto refused = call("save", {{"rid", rid}});
   ASSERT_FALSE(refused.ok);
   EXPECT_TRUE(refused.value.get<std::string>().starts_with("The data would take 65 MiB on disk, more than the 64 MiB"))
@@ -472,7 +476,7 @@ TEST_F(StoreServiceTest, AStoreNeverGrowsPastWhatItCanReadBackAndLaterSavesStill
   EXPECT_EQ(on_disk()["lc-settings"], Json({{"geminiApiKey", ""}}));
 
   // A copy that would take the store past the limit is not merged, so it cannot block saves.
-  const Json theirs = {{"lc-settings", {{"huge", std::string(kStoreFileLimit, 'y')}}}};
+  const Json theirs = {{"lc-settings", {{"huge", std::string(data::kStoreFileLimit, 'y')}}}};
   auto merged = service_.merge_in(file(), theirs);
   ASSERT_FALSE(merged);
   EXPECT_TRUE(merged.error().starts_with("The data would take")) << merged.error();

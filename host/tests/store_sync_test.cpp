@@ -1,5 +1,6 @@
 // The store file in a folder shared by a sync program: what a change on disk leads to,
-// the sync program's conflict copies, and moving the data folder.
+// the sync program's conflict copies, and moving the data folder. One file because the
+// three share the watched-folder fixture.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -7,7 +8,7 @@
 #include "data/conflict_copies.hpp"
 #include "data/data_folder.hpp"
 #include "data/outside_change.hpp"
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 #include "store/store_service.hpp"
 #include "store/store_sync.hpp"
 #include "core/file_io.hpp"

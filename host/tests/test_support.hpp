@@ -1,7 +1,7 @@
 #pragma once
 
-// Small helpers the host tests share: a throw-away folder, a whole file read back, and a
-// bridge call as the main window's page sends it.
+// Small helpers the host tests share: a throw-away folder, a whole file read back, the
+// configuration the services take, and a bridge call as the main window's page sends it.
 
 #include <stdlib.h>
 
@@ -12,7 +12,9 @@
 #include <string>
 #include <system_error>
 
+#include "app/build_info.hpp"
 #include "bridge/command.hpp"
+#include "core/app_config.hpp"
 
 namespace mirevo::testing {
 
@@ -41,6 +43,18 @@ inline std::string read_text(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The configuration the services take, with the test host's compiled-in names; a test that
+// needs keyring entries of its own gives them an identifier of its own.
+inline AppConfig test_config(std::string identifier = build_info::kIdentifier) {
+  AppConfig config;
+  config.identifier = std::move(identifier);
+  config.product_name = build_info::kProductName;
+  config.version = build_info::kVersion;
+  config.scheme = build_info::kScheme;
+  config.origin = config.scheme + "://localhost";
+  return config;
 }
 
 inline bridge::Call call_of(std::string command, bridge::Json args, std::string origin = "mirevo://localhost") {

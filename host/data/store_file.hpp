@@ -14,7 +14,10 @@
 
 #include "core/file_io.hpp"
 
-namespace mirevo::store {
+namespace mirevo::data {
+
+// The store file's name in the data folder; its backups and copies take their names from it.
+inline constexpr const char* kStoreFileName = "lc-data.json";
 
 // The largest store file read or written, and so the largest tracker file (an import, a
 // conflict copy, a backup) taken in: a store the host reads, it can also save.
@@ -30,15 +33,10 @@ inline constexpr std::uintmax_t kStoreFileLimit = 64 * 1024 * 1024;
 // The text a save that would exceed kStoreFileLimit fails with.
 [[nodiscard]] std::string too_large_to_save_text(std::size_t size);
 
-// Replaces the file as write_file_atomically does: the old file or the new one survives a
-// crash, never half of one. The error is the operating system's text for the step that failed.
-[[nodiscard]] inline std::expected<void, std::string> write_store_file(const std::filesystem::path& path,
-                                                                       std::string_view text) {
-  return write_file_atomically(path, text);
-}
-
-// Replaces the file unless `still_wanted`, asked just before the rename, says no (answers
-// false then and leaves the file as it was).
+// Replaces the file as write_file_atomically does (the old file or the new one survives a
+// crash, never half of one) unless `still_wanted`, asked just before the rename, says no
+// (answers false then and leaves the file as it was). The error is the operating system's
+// text for the step that failed.
 [[nodiscard]] inline std::expected<bool, std::string> write_store_file_if(const std::filesystem::path& path,
                                                                           std::string_view text,
                                                                           const std::function<bool()>& still_wanted,
@@ -64,4 +62,4 @@ struct FileStamp {
 [[nodiscard]] std::expected<std::filesystem::path, std::string> move_store_file_aside(
     const std::filesystem::path& path, const FileCalls& calls = system_file_calls());
 
-}  // namespace mirevo::store
+}  // namespace mirevo::data

@@ -1,10 +1,10 @@
-#include "store/store_format.hpp"
+#include "data/store_format.hpp"
 
 #include <new>
 
 #include "core/bounded_json.hpp"
 
-namespace mirevo::store {
+namespace mirevo::data {
 
 std::expected<std::string, std::string> serialize_store(const Json& contents) {
   // nlohmann's objects are ordered maps whose keys compare as unsigned bytes, so dump(2)
@@ -29,4 +29,4 @@ std::expected<Json, std::string> deserialize_store(std::string_view text) {
   return parsed;
 }
 
-}  // namespace mirevo::store
+}  // namespace mirevo::data

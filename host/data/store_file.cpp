@@ -1,11 +1,11 @@
-#include "store/store_file.hpp"
+#include "data/store_file.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-namespace mirevo::store {
+namespace mirevo::data {
 
 namespace fs = std::filesystem;
 
@@ -74,4 +74,4 @@ std::expected<fs::path, std::string> move_store_file_aside(const fs::path& path,
   }
 }
 
-}  // namespace mirevo::store
+}  // namespace mirevo::data

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace mirevo::store {
+namespace mirevo::data {
 
 using Json = nlohmann::json;
 
@@ -20,4 +20,4 @@ using Json = nlohmann::json;
 // deeper than kMaxJsonDepth. The error is "Failed to deserialize store. {cause}".
 [[nodiscard]] std::expected<Json, std::string> deserialize_store(std::string_view text);
 
-}  // namespace mirevo::store
+}  // namespace mirevo::data
