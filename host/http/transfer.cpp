@@ -77,7 +77,8 @@ void Transfer::start_hop() {
   jar_->attach(easy);
 
   // What is left of the request's time: each hop gets the rest, never a fresh allowance.
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+  // Rounded up, so that libcurl gives up no earlier than the deadline error_text() looks for.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, left.count())));
   if (connect_timeout_ms_) {
     const auto ms = std::min<std::uint64_t>(*connect_timeout_ms_, std::numeric_limits<long>::max());
@@ -323,7 +324,9 @@ void Transfer::answer_reads() {
 }
 
 std::string Transfer::error_text(CURLcode result) const {
-  if (result == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() >= deadline_) {
+  // libcurl counts whole milliseconds on its own clock: a few short of the deadline is the limit.
+  constexpr auto kClockSlack = std::chrono::milliseconds(20);
+  if (result == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() + kClockSlack >= deadline_) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time_limit_).count();
     return "the request took longer than " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
            ", the most one request may take";

@@ -5,13 +5,15 @@ import { motionReduced } from '../look/lookPreferences';
 import { askTutor } from '../../services/tutor';
 import { failureText, MISSING_KEY_TEXT, sendDecision, SUGGESTIONS, type ChatMessage } from './tutorTurn';
 
-export function AiPanel({ title, aiKey }: { title: string; aiKey: string }) {
+/** `aiKey` is null while it is still being read; a message sent before then waits for it. */
+export function AiPanel({ title, aiKey }: { title: string; aiKey: string | null }) {
   const [messages, setMessages] = useState<ChatMessage[]>([]);
   const [input, setInput] = useState('');
   const [pending, setPending] = useState(false);
   const pendingNow = useRef(false);
   const alive = useRef(true);
   const listEnd = useRef<HTMLDivElement>(null);
+  const waitingForKey = useRef<string | null>(null);
 
   useEffect(() => {
     alive.current = true;
@@ -28,7 +30,19 @@ export function AiPanel({ title, aiKey }: { title: string; aiKey: string }) {
     setMessages((list) => [...list, message]);
   }
 
+  useEffect(() => {
+    const text = waitingForKey.current;
+    if (aiKey === null || text === null) return;
+    waitingForKey.current = null;
+    void send(text);
+  }, [aiKey]);
+
   async function send(text: string) {
+    // Asking before the key is read would tell a user with a key to add one.
+    if (aiKey === null) {
+      if (text.trim() !== '') waitingForKey.current = text;
+      return;
+    }
     // The ref, not the state, so two sends in one event turn cannot both pass.
     const decision = sendDecision(text, true, pendingNow.current, aiKey);
     if (decision === 'ignore') return;

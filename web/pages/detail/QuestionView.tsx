@@ -26,7 +26,7 @@ export function QuestionView({ question }: { question: Question }) {
   const [progress, setProgress] = useState<ProgressRecord | null>(null);
   const [storedNotes, setStoredNotes] = useState<string | undefined>(undefined);
   const [notesReadFailed, setNotesReadFailed] = useState(false);
-  const [aiKey, setAiKey] = useState('');
+  const [aiKey, setAiKey] = useState<string | null>(null);
   const [dialog, setDialog] = useState<{ firstSolve: boolean; plan: DialogPlan } | null>(null);
   const [scheduleFailure, setScheduleFailure] = useState<string | null>(null);
   const [choices, setChoices] = useState<ReviewChoices | null>(null);
@@ -65,7 +65,7 @@ export function QuestionView({ question }: { question: Question }) {
       (settings) => {
         if (alive.current) setAiKey(settings.geminiApiKey ?? '');
       },
-      () => undefined,
+      () => alive.current && setAiKey(''),
     );
     return () => {
       alive.current = false;

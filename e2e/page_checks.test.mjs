@@ -8,10 +8,7 @@
 // test-output/page-checks/ (the path is printed). MIREVO_UPDATE_BASELINES=1 writes the new
 // pictures as the references instead; review them and commit them with the change.
 //
-// Not in the default run yet (its name leaves it out of e2e/*.test.mjs): in the host window the
-// first state can leave a WebDriver call unanswered for minutes, and the charts' text tables,
-// hidden from sight on purpose, are taken for clipped text. Run it by name:
-// `make e2e FILES=e2e/page_checks.mjs`.
+// PAGE_CHECKS_GLASS picks one glass mode for a quicker run.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -196,7 +193,6 @@ async function checkState(t, host, state, scheme, glass) {
   }
 }
 
-// PAGE_CHECKS_GLASS picks one glass mode (painted or composited) for a quicker run.
 for (const glass of (process.env.PAGE_CHECKS_GLASS ?? 'painted composited').split(' '))
   test(`every page state in the real window, ${glass}: contrast, overlaps${glass === 'painted' ? ', reference pictures' : ''}`, { timeout: 600_000 }, async (t) => {
     const env = glass === 'composited' ? { MIREVO_RENDER_MODE: 'composited' } : {};
@@ -213,9 +209,7 @@ for (const glass of (process.env.PAGE_CHECKS_GLASS ?? 'painted composited').spli
       for (const scheme of ['light', 'dark']) {
         let rows = null;
         await chooseLook(host, scheme);
-        // The add page's states stay with the Chromium run for now: here the search through
-        // the host's proxy left a driver call unanswered for minutes (cause not yet found).
-        for (const state of PAGE_STATES.filter((s) => !s.search)) {
+        for (const state of PAGE_STATES) {
           if (state.rows !== rows) {
             await seed(host, state.rows, scheme);
             rows = state.rows;
