@@ -11,7 +11,7 @@
 // PAGE_CHECKS_GLASS picks one glass mode for a quicker run.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -220,5 +220,5 @@ for (const glass of (process.env.PAGE_CHECKS_GLASS ?? 'painted composited').spli
     } finally {
       await closeHost(host);
     }
-    if (glass === 'painted' && !UPDATE && existsSync(OUTPUT)) console.log(`page checks: pictures that differ are in ${OUTPUT}`);
+    if (glass === 'painted' && !UPDATE && existsSync(OUTPUT) && readdirSync(OUTPUT).length) console.log(`page checks: pictures that differ are in ${OUTPUT}`);
   });
