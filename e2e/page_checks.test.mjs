@@ -36,7 +36,9 @@ const HEIGHT = 700;
 // Pixels may differ by this much in any channel (anti-aliasing), and this share of the
 // picture may differ beyond it, before two pictures count as different.
 const FUZZ = '6%';
-const MAX_CHANGED = 0.002;
+// The data folder's path and the day's backup line differ from run to run (a fresh session
+// folder, what earlier states saved): about 0.2 % of the picture; a moved panel is far more.
+const MAX_CHANGED = 0.005;
 
 let ai;
 let search;
