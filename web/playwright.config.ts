@@ -46,7 +46,9 @@ export default defineConfig({
   // project fills the other, instead of running alone once the pages are done.
   projects: [
     ...(standInSpecs.length ? [{ name: 'stand-ins', testMatch: standInSpecs.map(asPattern), workers: 1 }] : []),
-    { name: 'pages', testIgnore: standInSpecs.map(asPattern) },
+    // The pages' tests share nothing but the preview server, so a long file spreads over
+    // every worker instead of ending the run alone on one.
+    { name: 'pages', testIgnore: standInSpecs.map(asPattern), fullyParallel: true },
   ],
   reporter: [['list']],
   use: {

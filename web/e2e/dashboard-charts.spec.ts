@@ -1,7 +1,7 @@
 // The dashboard's charts in Chromium against the test export: forecast, past year with the
 // streak, coverage by category, their text equivalents and an accessibility check.
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test } from '@playwright/test';
+import { axeViolations } from './fixtures/axe';
 import { seedStorage } from './fixtures/seedStorage';
 
 const DASHBOARD = '/leetcode/tracker/';
@@ -69,6 +69,6 @@ test('forecast, past year and coverage from the progress map, with text equivale
   const coverageTable = charts.locator('table').nth(1);
   await expect(coverageTable.locator('tbody tr').first()).toHaveText(/^Arrays & Hashing\s*2\s*9$/);
 
-  const results = await new AxeBuilder({ page }).include('.dashboard-charts').analyze();
-  expect(results.violations.map((v) => v.id)).toEqual([]);
+  const violations = await axeViolations(page, {}, '.dashboard-charts');
+  expect(violations.map((v) => v.id)).toEqual([]);
 });

@@ -1,8 +1,8 @@
 // The tracker pages at the keyboard in Chromium against the test export: page keys, the row
 // focus, the schedule dialog's keys, the "?" panel, keys while typing, Tab order and focus
 // rings, and an accessibility check of the new parts.
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
+import { axeViolations } from './fixtures/axe';
 import { openRoute } from './fixtures/openRoute';
 import { markDocument, stillSameDocument } from './fixtures/sameDocument';
 import { seedStorage, stored } from './fixtures/seedStorage';
@@ -33,8 +33,8 @@ async function focusRing(page: Page): Promise<boolean> {
 const focusedText = (page: Page) => page.evaluate(() => (document.activeElement as HTMLElement | null)?.textContent?.trim() ?? '');
 
 async function expectNoViolations(page: Page, selector: string): Promise<void> {
-  const results = await new AxeBuilder({ page }).include(selector).analyze();
-  expect(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)).toEqual([]);
+  const violations = await axeViolations(page, {}, selector);
+  expect(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)).toEqual([]);
 }
 
 test('a key opens each navigation page, inside the same document', async ({ page }) => {
