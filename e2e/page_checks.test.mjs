@@ -36,9 +36,10 @@ const HEIGHT = 700;
 // Pixels may differ by this much in any channel (anti-aliasing), and this share of the
 // picture may differ beyond it, before two pictures count as different.
 const FUZZ = '6%';
-// The data folder's path and the day's backup line differ from run to run (a fresh session
-// folder, what earlier states saved): about 0.2 % of the picture; a moved panel is far more.
-const MAX_CHANGED = 0.005;
+const MAX_CHANGED = 0.002;
+// Lines whose text differs from run to run (the session's data folder, what earlier states
+// backed up): painted over in both pictures before they are compared.
+const VARYING = '.settings-data-folder, .settings-data-backup';
 
 let ai;
 let search;
@@ -137,7 +138,7 @@ async function screenshot(host) {
  * reference yet is no failure: its picture is kept under test-output/ and named through
  * `note`, for a person to look at and commit with MIREVO_UPDATE_BASELINES=1.
  */
-async function compareWithBaseline(name, png, note) {
+async function compareWithBaseline(name, png, masks, note) {
   const reference = join(BASELINES, name);
   const bytes = Buffer.from(png, 'base64');
   if (UPDATE) {
@@ -157,9 +158,14 @@ async function compareWithBaseline(name, png, note) {
     return null;
   }
   keep();
+  const [expected, actual] = ['expected.png', 'actual.png'].map((file) => join(folder, file));
+  if (masks.length) {
+    const draw = masks.flatMap(([x0, y0, x1, y1]) => ['-draw', `rectangle ${x0},${y0} ${x1},${y1}`]);
+    await run('mogrify', ['-fill', '#808080', ...draw, expected, actual]);
+  }
   let changed;
   try {
-    await run('compare', ['-metric', 'AE', '-fuzz', FUZZ, join(folder, 'expected.png'), join(folder, 'actual.png'), join(folder, 'diff.png')]);
+    await run('compare', ['-metric', 'AE', '-fuzz', FUZZ, expected, actual, join(folder, 'diff.png')]);
     changed = 0;
   } catch (e) {
     // compare exits 1 when the pictures differ and prints the count on standard error.
@@ -174,6 +180,14 @@ async function compareWithBaseline(name, png, note) {
   return `${changed} pixels (${(share * 100).toFixed(2)} %) differ from the reference; see ${folder}`;
 }
 
+/** The on-screen boxes of the lines that differ from run to run, as [x0, y0, x1, y1], whole lines wide. */
+const varyingLines = (host) =>
+  host.execute(`return [...document.querySelectorAll(${JSON.stringify(VARYING)})].flatMap((el) => {
+    const r = (el.closest('p, li') ?? el).getBoundingClientRect();
+    if (r.bottom <= 0 || r.top >= innerHeight) return [];
+    return [[r.left, r.top, r.right, r.bottom].map((v) => Math.round(v * devicePixelRatio))];
+  });`);
+
 async function checkState(t, host, state, scheme, glass) {
   search.behave(state.search ?? {});
   await visit(host, state.path);
@@ -187,7 +201,7 @@ async function checkState(t, host, state, scheme, glass) {
     const png = await screenshot(host);
     const drawn = items.length ? await host.execute('return __pageChecks.judgeShot(arguments[0], arguments[1]);', [png, items]) : [];
     const { overlapping, clipped } = await host.execute('return __pageChecks.overlaps();');
-    const picture = glass === 'painted' ? await compareWithBaseline(baselineName(state, scheme), png, (text) => t.diagnostic(text)) : null;
+    const picture = glass === 'painted' ? await compareWithBaseline(baselineName(state, scheme), png, await varyingLines(host), (text) => t.diagnostic(text)) : null;
     const found = { blended, axe, drawn, overlapping, clipped, picture };
     assert.deepEqual(found, { blended: [], axe: [], drawn: [], overlapping: [], clipped: [], picture: null });
   } finally {
