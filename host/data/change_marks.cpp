@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <map>
 
+#include "data/study_lists_merge.hpp"
+
 namespace mirevo::data {
 namespace {
 
 namespace chr = std::chrono;
 
 bool is_member_keyed(const std::string& key) {
-  return key == kProgressKey || key == kSettingsKey || key == kCustomQuestionsKey;
+  return key == kProgressKey || key == kSettingsKey || key == kCustomQuestionsKey || key == kStudyListsKey;
 }
 
 // The members of one of the tracker's values by the name the marks use.

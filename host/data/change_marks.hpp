@@ -4,6 +4,7 @@
 // two keys of its own that older builds carry along untouched and otherwise ignore:
 //   "lc-changed": when each member last changed here, as a UTC timestamp:
 //       {"lc-progress": {"217": t}, "lc-custom-questions": {"9001": t}, "lc-settings": {"panels": t},
+//        "lc-study-lists": {"<list id>": t},
 //        "<any other key>": t}
 //   "lc-deleted": what was deleted and when: {"lc-progress": {"217": t}, "lc-custom-questions": {"9001": t}}
 // With them the merge can be the same on both machines (the later change wins) and a
@@ -41,7 +42,7 @@ inline constexpr std::chrono::days kDeletionMarkerLifetime{90};
 [[nodiscard]] bool is_timed_key(const std::string& key);
 
 // Records in `changed` (the "lc-changed" object) that `key` went from `before` to `after` at
-// `now` (null stands for absent): for the tracker's three values each member that differs,
+// `now` (null stands for absent): for the tracker's keyed values each member that differs,
 // for any other timed key the key itself. A member that is gone loses its time.
 void note_change(Json& changed, const std::string& key, const Json& before, const Json& after, const std::string& now);
 

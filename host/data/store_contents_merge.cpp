@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/change_marks.hpp"
+#include "data/study_lists_merge.hpp"
 #include "data/tracker_merge.hpp"
 
 namespace mirevo::data {
@@ -232,7 +233,7 @@ void apply_deletions(Json& merged, Json& changed, Json& deleted) {
   newest_time(changed, newest);
   newest_time(deleted, newest);
   const auto cutoff = timestamp_before(newest, kDeletionMarkerLifetime);
-  for (const char* key : {kProgressKey, kCustomQuestionsKey}) {
+  for (const char* key : {kProgressKey, kCustomQuestionsKey, kStudyListsKey}) {
     auto markers = deleted.find(key);
     if (markers == deleted.end() || !markers->is_object()) continue;
     auto times = changed.find(key);
@@ -285,6 +286,8 @@ Json merge_store_contents(const Json& mine, const Json& theirs) {
         merged[key] = merge_questions(va, vb, a, b, changed);
       } else if (key == kSettingsKey && (va.is_object() || vb.is_object())) {
         merged[key] = merge_settings(va, vb, a, b);
+      } else if (key == kStudyListsKey && (va.is_object() || vb.is_object())) {
+        merged[key] = merge_study_lists(va, vb, a, b);
       } else if (both) {
         merged[key] = pick(string_or_empty(member(member(a, kChangedKey), key)), va,
                            string_or_empty(member(member(b, kChangedKey), key)), vb);

@@ -10,10 +10,11 @@
 //   - custom questions: joined by id, the later-changed entry winning; ordered by when each
 //     was added, then by id.
 //   - settings: member by member, the later change winning; an AI key is never carried over.
+//   - study lists: question by question, see data/study_lists_merge.hpp.
 //   - any other value: the later change of the key wins.
-//   - deletion markers ("lc-deleted") remove a record or custom question that did not change
-//     after the deletion; a later change removes the marker instead. Markers 90 days older
-//     than the newest time in either file are dropped first.
+//   - deletion markers ("lc-deleted") remove a record, custom question or study list that did
+//     not change after the deletion; a later change removes the marker instead. Markers 90
+//     days older than the newest time in either file are dropped first.
 // Ties on time are broken by the JSON text, so clocks that agree to the millisecond still
 // give one answer.
 
