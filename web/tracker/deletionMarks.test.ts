@@ -28,9 +28,28 @@ describe('deletion markers', () => {
       { 'lc-progress': { 1: record(1) } },
       { 'lc-custom-questions': { 905: '2026-01-01T00:00:00.000Z' }, later: { x: '2026-01-01T00:00:00.000Z' } },
     ],
+    [
+      'a study list deleted is marked; one made again under its id loses the marker',
+      { 'lc-study-lists': { l2: '2026-01-01T00:00:00.000Z' } },
+      { 'lc-study-lists': { l1: {}, l3: {} } },
+      { 'lc-study-lists': { l2: {} } },
+      { 'lc-study-lists': { l1: NOW, l3: NOW } },
+    ],
     ['nothing removed: no markers', null, { 'lc-progress': { 1: record(1) } }, { 'lc-progress': { 1: record(1) } }, {}],
   ])('%s', (_name, stored, before, after, want) => {
     expect(marksAfterChange(stored, before, after, NOW)).toEqual(want);
+  });
+});
+
+describe('a deleted study list is marked in the same write', () => {
+  it('the list goes and its marker comes', async () => {
+    const { createUserList, deleteUserList, getUserLists } = await import('./studyListStore');
+    localStorage.clear();
+    const made = await createUserList('Graphs', ['two-sum']);
+    expect(made.ok && made.id).toBeTruthy();
+    await expect(deleteUserList(made.id!)).resolves.toEqual({ ok: true, lists: [] });
+    await expect(getUserLists()).resolves.toEqual([]);
+    expect(Object.keys(JSON.parse(localStorage.getItem('lc-deleted') ?? 'null')['lc-study-lists'])).toEqual([made.id]);
   });
 });
 
