@@ -43,3 +43,21 @@ export {
 export { exportTrackerText, exportNotesText, planImport, applyImport, restoreTrackerValues, type ImportPlan } from './dataTransfer';
 export { mergeTracker, mergeSummaryText, type MergeSummary } from './mergeTracker';
 export { parseTrackerFile, checkTrackerValues, type TrackerValues } from './trackerFile';
+export { STUDY_LISTS_KEY, STUDY_PLAN_KEY, LEETCODE_PLANS_KEY } from './trackerKeys';
+export { MAX_LIST_NAME, type UserList } from './studyLists';
+export {
+  addToUserList, createUserList, deleteUserList, getUserLists, moveInUserList, removeFromUserList, renameUserList,
+  type ListChange,
+} from './studyListStore';
+export { ALL_LIST_ID, BLIND75_LIST_ID, listChoices, type FetchedPlan, type ListChoice, type ListKind } from './listChoices';
+export { DEFAULT_PACE, DEFAULT_STUDY_PLAN, MAX_PACE, getStudyPlan, saveStudyPlan, studyPlanOf, type StudyPlan } from './studyPlan';
+export { isStarted, newToday, type NewToday } from './newToday';
+export { checkTarget, finishDay, type TargetCheck } from './planPace';
+export { addCalendarDays, daysBetween, localDay, localDayOf } from './studyCalendar';
+export {
+  LEETCODE_PLAN_SLUGS, PLAN_REFRESH_DAYS, fetchedPlansOf, getFetchedPlans, saveFetchedPlan,
+  type LeetCodePlanSlug, type StoredPlan,
+} from './fetchedPlans';
+export { listShareText, parseListShare, sharedListPlan, type SharedList } from './listShare';
+export { importSharedList, type ListImport } from './listImport';
+export { newListId } from './studyListStore';

@@ -26,7 +26,7 @@ function change(apply: (stored: Record<string, unknown>, now: string) => ListRes
   });
 }
 
-function newListId(): string {
+export function newListId(): string {
   const bytes = new Uint8Array(8);
   crypto.getRandomValues(bytes);
   return `list-${Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('')}`;

@@ -12,6 +12,7 @@ import { dueTracked } from '../../tracker';
 import { SolveInbox } from './SolveInbox';
 import { SyncNotice } from './SyncNotice';
 import { DashboardCharts } from './DashboardCharts';
+import { StudyPlanPanel } from './StudyPlanPanel';
 import './dashboard.css';
 
 function Counter({ label, value, tone }: { label: string; value: number; tone: string }) {
@@ -74,6 +75,16 @@ export default function DashboardPage() {
           </div>
           <Rows questions={due} progress={progress} interviewMode={interviewMode} />
         </section>
+      )}
+
+      {drawn && (
+        <StudyPlanPanel
+          progress={progress}
+          dueCount={due.length}
+          interviewMode={interviewMode}
+          version={version}
+          onChanged={() => setVersion((v) => v + 1)}
+        />
       )}
 
       {due.length === 0 && solved > 0 && (

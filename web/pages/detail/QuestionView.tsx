@@ -17,6 +17,7 @@ import { concealsDetails } from '../shared/interviewMode';
 import { AiPanel } from './AiPanel';
 import { NotesPanel } from './NotesPanel';
 import { QuestionHeader, type HeaderDetails } from './QuestionHeader';
+import { AddToList } from '../shared/AddToList';
 import { RecapPanel } from './RecapPanel';
 import { hasStarted } from './recapStatus';
 import { ScheduleDialog } from '../shared/ScheduleDialog';
@@ -113,6 +114,9 @@ export function QuestionView({ question }: { question: Question }) {
   return (
     <div class="page-column detail-page">
       <QuestionHeader question={question} details={headerDetails} />
+      <div class="detail-list-tools">
+        <AddToList slug={question.slug} title={question.title} />
+      </div>
       <RecapPanel question={question} progress={progress} onOpenDialog={() => void openDialog()} />
       <NotesPanel questionId={question.id} storedNotes={storedNotes} readFailed={notesReadFailed} onRetry={readRecord} />
       <AiPanel title={question.title} aiKey={aiKey} />

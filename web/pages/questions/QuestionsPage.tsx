@@ -1,12 +1,16 @@
-// Every tracked question, narrowed by text, difficulty, status and category.
+// Every tracked question, narrowed by text, difficulty, status, category and list.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { getAllProgress, getCustomQuestions, trackedQuestions, type ProgressMap, type Question } from '../../tracker';
+import { getAllProgress, isStarted, type ProgressMap, type Question } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
 import { QuestionRow } from '../shared/QuestionRow';
 import { recordFor } from '../../tracker';
 import { concealsDetails } from '../shared/interviewMode';
 import { useInterviewMode } from '../shared/useInterviewMode';
 import { useLoaded } from '../shared/useLoaded';
+import { AddToList } from '../shared/AddToList';
+import { useListChoices } from '../shared/useListChoices';
+import { ListTools } from './ListTools';
+import { UserListRows } from './UserListRows';
 import { categoryList } from './categoryList';
 import { FIRST_WINDOW, grownWindow, windowLimit } from './listWindow';
 import { shownQuestions, type DifficultyChoice, type StatusChoice } from './questionFilter';
@@ -23,7 +27,9 @@ export default function QuestionsPage() {
   const interviewMode = useInterviewMode();
   // The two reads are independent; a failed one leaves its part as it started, silently.
   const progress = useLoaded<ProgressMap>(getAllProgress, {});
-  const custom = useLoaded<Question[]>(getCustomQuestions, []);
+  const [version, setVersion] = useState(0);
+  const { choices, tracked } = useListChoices(version);
+  const [listId, setListId] = useState('');
   const [text, setText] = useState('');
   const [difficulty, setDifficulty] = useState<DifficultyChoice>('All');
   const [status, setStatus] = useState<StatusChoice>('all');
@@ -31,16 +37,28 @@ export default function QuestionsPage() {
   const [listWindow, setListWindow] = useState(FIRST_WINDOW);
   const listEnd = useRef<HTMLDivElement>(null);
 
-  const tracked = useMemo(() => trackedQuestions(custom), [custom]);
+  const chosen = choices.find((c) => c.id === listId);
+  // A list shows its tracked questions in its own order; its progress counts all of them.
+  const listed = useMemo(() => {
+    if (!chosen) return tracked;
+    const ids = new Set(tracked.map((q) => q.id));
+    return chosen.questions.filter((q) => ids.has(q.id));
+  }, [chosen, tracked]);
+  const listStarted = chosen ? chosen.questions.filter((q) => isStarted(progress, q)).length : 0;
   const categories = useMemo(() => categoryList(tracked), [tracked]);
   // Keys by position in the tracked list: stable while filtering, and unique even if a stored
   // custom question repeats an id.
   const keys = useMemo(() => new Map(tracked.map((q, i) => [q, i])), [tracked]);
   const shown = useMemo(
-    () => shownQuestions(tracked, progress, { text, difficulty, status, category }),
-    [tracked, progress, text, difficulty, status, category],
+    () => shownQuestions(listed, progress, { text, difficulty, status, category }),
+    [listed, progress, text, difficulty, status, category],
   );
-  const filterKey = JSON.stringify([text, difficulty, status, category, tracked.length]);
+  const filterKey = JSON.stringify([text, difficulty, status, category, listId, listed.length]);
+  const unfiltered = text.trim() === '' && difficulty === 'All' && status === 'all' && category === 'All';
+  const listChanged = (next?: string) => {
+    if (next !== undefined) setListId(next);
+    setVersion((v) => v + 1);
+  };
   const limit = windowLimit(listWindow, filterKey);
   const more = shown.length > limit;
 
@@ -63,6 +81,9 @@ export default function QuestionsPage() {
     <div class="page-column questions">
       {/* One text node, so the first paint hydrates cleanly. */}
       <PageHeading title="Questions" subtitle={`${shown.length} of ${tracked.length} questions`} />
+      {chosen && (
+        <p class="questions-list-progress" role="status">{`${chosen.name}: ${listStarted} of ${chosen.questions.length} solved`}</p>
+      )}
 
       <input
         class="text-field text-field-page"
@@ -100,31 +121,50 @@ export default function QuestionsPage() {
         ))}
       </div>
 
-      <select
-        class="questions-category"
-        aria-label="Category"
-        value={category}
-        onChange={(e) => setCategory(e.currentTarget.value)}
-      >
-        {categories.map((c) => (
-          <option value={c}>{c}</option>
-        ))}
-      </select>
+      <div class="questions-selects">
+        <select
+          class="questions-category"
+          aria-label="Category"
+          value={category}
+          onChange={(e) => setCategory(e.currentTarget.value)}
+        >
+          {categories.map((c) => (
+            <option value={c}>{c}</option>
+          ))}
+        </select>
+        <select class="questions-category" aria-label="List" value={listId} onChange={(e) => setListId(e.currentTarget.value)}>
+          <option value="">Any list</option>
+          {choices.map((c) => (
+            <option value={c.id}>{c.name}</option>
+          ))}
+        </select>
+      </div>
 
-      {shown.length > 0 ? (
+      <ListTools chosen={chosen} onChanged={listChanged} />
+
+      {chosen?.kind === 'user' && unfiltered && shown.length > 0 ? (
+        <UserListRows listId={chosen.id} questions={shown} progress={progress} interviewMode={interviewMode} onChanged={() => listChanged()} />
+      ) : shown.length > 0 ? (
         <div class="questions-rows">
           {shown.slice(0, limit).map((q) => (
-            <QuestionRow
-              key={keys.get(q)}
-              question={q}
-              record={recordFor(progress, q.id)}
-              concealed={concealsDetails(recordFor(progress, q.id), interviewMode)}
-            />
+            chosen ? (
+              <div key={keys.get(q)} class="questions-listed-row">
+                <QuestionRow question={q} record={recordFor(progress, q.id)} concealed={concealsDetails(recordFor(progress, q.id), interviewMode)} />
+                <AddToList slug={q.slug} title={q.title} onChanged={() => listChanged()} />
+              </div>
+            ) : (
+              <QuestionRow
+                key={keys.get(q)}
+                question={q}
+                record={recordFor(progress, q.id)}
+                concealed={concealsDetails(recordFor(progress, q.id), interviewMode)}
+              />
+            )
           ))}
           {more && <div ref={listEnd} class="questions-list-end" aria-hidden="true" />}
         </div>
       ) : (
-        <p class="questions-empty">No questions match your filters.</p>
+        <p class="questions-empty">{chosen?.kind === 'user' && chosen.questions.length === 0 ? 'This list is empty: add questions with "Add to list..." on a question.' : 'No questions match your filters.'}</p>
       )}
     </div>
   );

@@ -14,6 +14,7 @@ import { MotionSection } from './MotionSection';
 import { PanelsSection } from './PanelsSection';
 import { SchedulerSection } from './SchedulerSection';
 import { SettingsPanel } from './SettingsPanel';
+import { StudyPlanSection } from './StudyPlanSection';
 import './settings.css';
 
 const SAVED_BUTTON_MS = 2000;
@@ -143,6 +144,7 @@ export default function SettingsPage() {
           ))}
         </div>
       </SettingsPanel>
+      <StudyPlanSection />
       <SchedulerSection />
       <InterviewModeSection />
     </div>
