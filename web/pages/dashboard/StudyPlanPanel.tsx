@@ -9,6 +9,7 @@ import { concealsDetails } from '../shared/interviewMode';
 import { QuestionRow } from '../shared/QuestionRow';
 import { useListChoices } from '../shared/useListChoices';
 import { useLoaded } from '../shared/useLoaded';
+import { DailyQuestion } from './DailyQuestion';
 import './studyPlan.css';
 
 export function dayText(day: string): string {
@@ -72,7 +73,8 @@ export function StudyPlanPanel({ progress, dueCount, interviewMode, version, onC
   const { choices, tracked } = useListChoices(version);
   const trackedIds = useMemo(() => new Set(tracked.map((q) => q.id)), [tracked]);
   const choice: ListChoice | undefined = choices.find((c) => c.id === plan.listId);
-  if (!choice || choice.questions.length === 0) return null;
+  const daily = <DailyQuestion tracked={tracked} progress={progress} onChanged={onChanged} />;
+  if (!choice || choice.questions.length === 0) return daily;
 
   const now = new Date();
   const today = localDay(now);
@@ -84,6 +86,7 @@ export function StudyPlanPanel({ progress, dueCount, interviewMode, version, onC
 
   return (
     <>
+      {daily}
       <section class="dashboard-section" aria-labelledby="dashboard-new-today">
         <div class="dashboard-section-header">
           <h2 id="dashboard-new-today" class="dashboard-section-heading">New today</h2>

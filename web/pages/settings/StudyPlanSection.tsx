@@ -1,6 +1,7 @@
 // Settings: the plan — which list to follow, how many new questions a day, an optional target
 // date, and whether new questions wait while many reviews are due. Saved on each change.
 import { useEffect, useState } from 'preact/hooks';
+import { hostPresent } from '../../bridge';
 import { DEFAULT_STUDY_PLAN, MAX_PACE, getStudyPlan, saveStudyPlan, type StudyPlan } from '../../tracker';
 import { useFlash } from '../shared/useFlash';
 import { useListChoices } from '../shared/useListChoices';
@@ -15,7 +16,20 @@ export function StudyPlanSection() {
   const [loaded, setLoaded] = useState(false);
   const [error, setError] = useState('');
   const [saved, flashSaved] = useFlash(2000);
-  const { choices } = useListChoices();
+  const [version, setVersion] = useState(0);
+  const { choices } = useListChoices(version);
+
+  // LeetCode's plans join the choices once read (again when a week old); offline they wait.
+  useEffect(() => {
+    if (!hostPresent()) return;
+    let shown = true;
+    void import('../../services/leetcodePlans').then(async ({ refreshPlans }) => {
+      if ((await refreshPlans()) && shown) setVersion((v) => v + 1);
+    });
+    return () => {
+      shown = false;
+    };
+  }, []);
 
   useEffect(() => {
     getStudyPlan().then(
