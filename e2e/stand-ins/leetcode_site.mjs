@@ -1,5 +1,5 @@
-// Loopback stand-ins for the LeetCode site's sign-in page and its GraphQL service's userStatus
-// query, plus a recorder on another allowed host for what a redirect carries there. Each
+// Loopback stand-ins for the LeetCode site's sign-in page and its GraphQL service's userStatus,
+// studyPlanV2Detail and activeDailyCodingChallengeQuestion queries, plus a recorder on another allowed host for what a redirect carries there. Each
 // records what it was sent; sessions are issued by the sign-in form and known to the service.
 import { randomBytes } from 'node:crypto';
 import { createServer } from 'node:http';
@@ -28,6 +28,49 @@ const LOGIN_PAGE = `<!DOCTYPE html>
   </script>
 </body></html>`;
 
+const planQuestion = (id, title, slug, difficulty, tags) => ({
+  questionFrontendId: String(id),
+  title,
+  titleSlug: slug,
+  difficulty,
+  topicTags: tags.map((name) => ({ name, slug: name.toLowerCase().replace(/[^a-z0-9]+/g, '-') })),
+});
+
+/** Small stand-ins for LeetCode's two public plans: catalogue questions and one outside it. */
+export const STAND_IN_PLANS = {
+  'leetcode-75': {
+    name: 'LeetCode 75',
+    planSubGroups: [
+      {
+        name: 'Array / String',
+        questions: [
+          planQuestion(1768, 'Merge Strings Alternately', 'merge-strings-alternately', 'Easy', ['Two Pointers', 'String']),
+          planQuestion(238, 'Product of Array Except Self', 'product-of-array-except-self', 'Medium', ['Array', 'Prefix Sum']),
+        ],
+      },
+      { name: 'Two Pointers', questions: [planQuestion(11, 'Container With Most Water', 'container-with-most-water', 'Medium', ['Array'])] },
+    ],
+  },
+  'top-interview-150': {
+    name: 'Top Interview 150',
+    planSubGroups: [
+      {
+        name: 'Array / String',
+        questions: [
+          planQuestion(88, 'Merge Sorted Array', 'merge-sorted-array', 'Easy', ['Array']),
+          planQuestion(121, 'Best Time to Buy and Sell Stock', 'best-time-to-buy-and-sell-stock', 'Easy', ['Array']),
+        ],
+      },
+    ],
+  },
+};
+
+export const STAND_IN_DAILY = {
+  date: '2026-12-16',
+  link: '/problems/two-sum/',
+  question: planQuestion(1, 'Two Sum', 'two-sum', 'Easy', ['Array', 'Hash Table']),
+};
+
 async function listen(server, port) {
   await new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -51,7 +94,7 @@ function readBody(req) {
  * The stand-ins on the test build's addresses. `password` is the one the form accepts;
  * `sessions` maps each issued LEETCODE_SESSION to its user; `requests` lists what each saw.
  */
-export async function startLeetCodeSite({ password = 'correct horse' } = {}) {
+export async function startLeetCodeSite({ password = 'correct horse', plans = STAND_IN_PLANS, daily = STAND_IN_DAILY } = {}) {
   const sessions = new Map();
   const requests = { site: [], graphql: [], other: [] };
 
@@ -102,7 +145,14 @@ export async function startLeetCodeSite({ password = 'correct horse' } = {}) {
       return res.writeHead(307, { location: 'http://127.0.0.1:18431/seen' }).end();
     }
     const json = (value) => res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(value));
-    if (!/userStatus/.test(body?.query ?? '')) return json({ errors: [{ message: 'unknown query' }] });
+    const query = body?.query ?? '';
+    // The public queries need no sign-in.
+    if (/studyPlanV2Detail/.test(query)) {
+      const plan = plans[body?.variables?.planSlug];
+      return plan ? json({ data: { studyPlanV2Detail: plan } }) : json({ errors: [{ message: 'no such plan' }], data: { studyPlanV2Detail: null } });
+    }
+    if (/activeDailyCodingChallengeQuestion/.test(query)) return json({ data: { activeDailyCodingChallengeQuestion: daily } });
+    if (!/userStatus/.test(query)) return json({ errors: [{ message: 'unknown query' }] });
     const user = sessions.get(cookies.LEETCODE_SESSION);
     const signedIn = user !== undefined && cookies.csrftoken && req.headers['x-csrftoken'] === cookies.csrftoken;
     json({ data: { userStatus: { username: signedIn ? user : null, isSignedIn: Boolean(signedIn) } } });
