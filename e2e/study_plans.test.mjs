@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { Notifications } from './lib/notifications.mjs';
 import { clickText, goTo, waitForText } from './lib/page.mjs';
 import { syncMachine } from './lib/sync_machine.mjs';
 import { HostSession } from './lib/webdriver.mjs';
@@ -94,6 +95,27 @@ test('LeetCode 75 from the stand-in as the plan: New today, the daily question, 
     await waitForText(host, 'LeetCode 75');
   } finally {
     await closeHost(host);
+  }
+});
+
+test('the reminder at start counts the plan\'s new questions beside the due reviews', async () => {
+  const solved = new Date(Date.now() - 5 * 86_400_000).toISOString();
+  const due = { id: 217, status: 'reviewing', notes: '', solvedAt: solved, nextReviewDate: new Date(Date.now() - 86_400_000).toISOString(),
+    interval: 3, reviewHistory: [{ date: solved, rating: 'Medium', nextInterval: 3 }] };
+  writeFileSync(storeFile, JSON.stringify({
+    'lc-progress': { 217: due },
+    'lc-settings': { geminiApiKey: '' },
+    'lc-study-plan': { listId: 'blind-75', pace: 3, targetDate: null, holdAbove: null },
+  }));
+  const notifications = new Notifications();
+  await notifications.ready;
+  const host = await HostSession.start();
+  try {
+    await host.waitFor(() => notifications.shown.length > 0, 'the reminder at start', 20000);
+    assert.equal(notifications.shown[0].summary, '1 review due, 3 new questions');
+  } finally {
+    await closeHost(host);
+    await notifications.stop();
   }
 });
 

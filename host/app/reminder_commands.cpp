@@ -12,9 +12,14 @@ std::unexpected<bridge::Json> fail(std::string text) { return std::unexpected(br
 
 }  // namespace
 
-ReminderTexts reminder_texts(std::int64_t count) {
-  return {count == 1 ? "1 review due" : std::to_string(count) + " reviews due",
-          "Open the dashboard to keep your memory fresh."};
+ReminderTexts reminder_texts(std::int64_t count, std::int64_t new_count) {
+  std::string title;
+  if (count > 0) title = count == 1 ? "1 review due" : std::to_string(count) + " reviews due";
+  if (new_count > 0) {
+    if (!title.empty()) title += ", ";
+    title += new_count == 1 ? "1 new question" : std::to_string(new_count) + " new questions";
+  }
+  return {title, "Open the dashboard to keep your memory fresh."};
 }
 
 ReminderCommands::ReminderCommands(bridge::HostContext& context, std::string product_name, std::string identifier,
@@ -28,9 +33,14 @@ ReminderCommands::ReminderCommands(bridge::HostContext& context, std::string pro
 void ReminderCommands::handle_send(bridge::Call call, bridge::Responder respond) {
   auto count = bridge::arg<std::int64_t>(call, "count");
   if (!count) return respond(fail(count.error()));
+  auto new_count = bridge::optional_arg<std::int64_t>(call, "newCount");
+  if (!new_count) return respond(fail(new_count.error()));
+  const std::int64_t fresh = new_count->value_or(0);
   // The host writes the text itself; a page can only say how many.
-  if (*count < 1) return respond(fail(bridge::invalid_args(call.command, "count", "must be 1 or more")));
-  const auto texts = reminder_texts(*count);
+  if (*count < 0) return respond(fail(bridge::invalid_args(call.command, "count", "must be 0 or more")));
+  if (fresh < 0) return respond(fail(bridge::invalid_args(call.command, "newCount", "must be 0 or more")));
+  if (*count < 1 && fresh < 1) return respond(fail(bridge::invalid_args(call.command, "count", "and newCount must add up to 1 or more")));
+  const auto texts = reminder_texts(*count, fresh);
   platform::send_reminder(texts.title, texts.body);
   respond(bridge::Reply(bridge::Json(nullptr)));
 }

@@ -16,8 +16,8 @@ struct ReminderTexts {
   std::string body;
 };
 
-// The notification for `count` due reviews.
-[[nodiscard]] ReminderTexts reminder_texts(std::int64_t count);
+// The notification for `count` due reviews and `new_count` new questions of the plan today.
+[[nodiscard]] ReminderTexts reminder_texts(std::int64_t count, std::int64_t new_count = 0);
 
 // Thread: handlers run on the worker pool; the platform calls hand over to the main thread.
 class ReminderCommands {

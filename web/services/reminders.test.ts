@@ -3,7 +3,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FakeHostBridge } from '../tracker/testing/fakeHostBridge';
 import { hostDocumentPerTest } from '../tracker/testing/hostDocument';
-import { dueCount } from './reminders';
+import { dueCount, reminderCounts } from './reminders';
 
 const DAY = 86_400_000;
 const due = (id: number) => {
@@ -34,6 +34,19 @@ describe('the reminder count', () => {
 
   it('is zero with nothing stored', async () => {
     expect(await dueCount()).toBe(0);
+  });
+});
+
+describe('the plan\'s new questions beside the due reviews', () => {
+  it.each([
+    ['no plan: none', null, 0],
+    ['Blind 75 at 3 a day, its first question solved earlier: 3', { listId: 'blind-75', pace: 3, targetDate: null, holdAbove: null }, 3],
+    ['held while more than 1 review is due: none', { listId: 'blind-75', pace: 3, targetDate: null, holdAbove: 1 }, 0],
+    ['a list that no longer exists: none', { listId: 'list-gone', pace: 3, targetDate: null, holdAbove: null }, 0],
+  ])('%s', async (_name, plan, newCount) => {
+    localStorage.setItem('lc-progress', JSON.stringify({ 217: due(217), 1: due(1) }));
+    if (plan) localStorage.setItem('lc-study-plan', JSON.stringify(plan));
+    await expect(reminderCounts()).resolves.toEqual({ count: 2, newCount });
   });
 });
 

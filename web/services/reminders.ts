@@ -2,7 +2,10 @@
 // chosen time, the pages tell the host how many reviews are due and the host shows the
 // desktop notification. In a plain browser nothing runs.
 import { hostPresent, invoke } from '../bridge';
-import { dueTracked, getAllProgress, getCustomQuestions, readSettingsRecord, updateSettingsRecord } from '../tracker';
+import {
+  dueTracked, getAllProgress, getCustomQuestions, getFetchedPlans, getStudyPlan, getUserLists, listChoices, newToday,
+  readSettingsRecord, trackedQuestions, updateSettingsRecord,
+} from '../tracker';
 import { nextReminderAt, reminderSettings, type ReminderSettings } from './reminderSchedule';
 
 // Checked this often, so a machine that slept through the time still reminds on waking.
@@ -17,9 +20,21 @@ export async function dueCount(): Promise<number> {
   return dueTracked(custom, progress).length;
 }
 
+/** The due reviews and the plan's new questions for today, as the dashboard shows them. */
+export async function reminderCounts(now = new Date()): Promise<{ count: number; newCount: number }> {
+  const [progress, custom, plan, lists, plans] = await Promise.all([
+    getAllProgress(), getCustomQuestions(), getStudyPlan(), getUserLists(), getFetchedPlans(),
+  ]);
+  const count = dueTracked(custom, progress).length;
+  const chosen = listChoices(trackedQuestions(custom), lists, plans).find((c) => c.id === plan.listId);
+  if (!chosen) return { count, newCount: 0 };
+  const day = newToday({ questions: chosen.questions, progress, pace: plan.pace, dueCount: count, holdAbove: plan.holdAbove, now });
+  return { count, newCount: day.next.length };
+}
+
 async function remind(): Promise<void> {
-  const count = await dueCount();
-  if (count > 0) await invoke<null>('send_reminder', { count });
+  const { count, newCount } = await reminderCounts();
+  if (count > 0 || newCount > 0) await invoke<null>('send_reminder', { count, newCount });
 }
 
 /** Tells the host what the settings ask of it; the login entry is kept by the host's files. */
