@@ -5,7 +5,10 @@ import { notesMarkdown } from './notesMarkdown';
 import { getTrackedQuestions } from './customQuestions';
 import { runQueued } from './operationQueue';
 import { parseTrackerFile, trackerFileText, type TrackerValues } from './trackerFile';
-import { CUSTOM_QUESTIONS_KEY, DELETED_KEY, PROGRESS_KEY, SETTINGS_KEY } from './trackerKeys';
+import { CUSTOM_QUESTIONS_KEY, DELETED_KEY, PROGRESS_KEY, SETTINGS_KEY, STUDY_LISTS_KEY, STUDY_PLAN_KEY } from './trackerKeys';
+import { isPlainObject } from './progressShape';
+import { mergeStudyLists } from './studyListsMerge';
+import { studyPlanOf } from './studyPlan';
 import { marksAfterChange } from './deletionMarks';
 import { readTrackerValue, writeTrackerValues } from './valueRouting';
 import { nowTimestamp } from './scheduling';
@@ -18,9 +21,39 @@ async function readAll(): Promise<Required<TrackerValues>> {
   };
 }
 
+// The study lists and the plan travel beside the three values; older builds ignore them.
+async function readStudy(): Promise<Record<string, unknown>> {
+  const study: Record<string, unknown> = { [STUDY_LISTS_KEY]: await readTrackerValue<Record<string, unknown>>(STUDY_LISTS_KEY, {}) };
+  const plan = await readTrackerValue<Record<string, unknown>>(STUDY_PLAN_KEY, {});
+  if (Object.keys(plan).length > 0) study[STUDY_PLAN_KEY] = plan;
+  return study;
+}
+
+/** The study values a checked file carries: lists and a plan, each only when readable. */
+function studyOf(text: string): Record<string, unknown> {
+  const parsed: unknown = JSON.parse(text);
+  const study: Record<string, unknown> = {};
+  if (!isPlainObject(parsed)) return study;
+  if (isPlainObject(parsed[STUDY_LISTS_KEY])) study[STUDY_LISTS_KEY] = parsed[STUDY_LISTS_KEY];
+  if (isPlainObject(parsed[STUDY_PLAN_KEY])) study[STUDY_PLAN_KEY] = studyPlanOf(parsed[STUDY_PLAN_KEY]);
+  return study;
+}
+
+/** The lists joined; the plan here stays unless there is none, then the file's is taken. */
+async function mergedStudy(theirs: Record<string, unknown>): Promise<{ entries: [string, unknown][]; added: number }> {
+  const entries: [string, unknown][] = [];
+  const { lists, added } = mergeStudyLists(await readTrackerValue<unknown>(STUDY_LISTS_KEY, {}), theirs[STUDY_LISTS_KEY]);
+  if (theirs[STUDY_LISTS_KEY] !== undefined) entries.push([STUDY_LISTS_KEY, lists]);
+  const here = studyPlanOf(await readTrackerValue<unknown>(STUDY_PLAN_KEY, {}));
+  if (here.listId === null && theirs[STUDY_PLAN_KEY] !== undefined) entries.push([STUDY_PLAN_KEY, theirs[STUDY_PLAN_KEY]]);
+  return { entries, added };
+}
+
+const listsAddedText = (added: number) => (added > 0 ? `, ${added} ${added === 1 ? 'list' : 'lists'} added` : '');
+
 /** The whole tracker as the export file's text (no AI key). */
 export function exportTrackerText(): Promise<string> {
-  return runQueued(async () => trackerFileText(await readAll(), nowTimestamp()));
+  return runQueued(async () => trackerFileText(await readAll(), nowTimestamp(), await readStudy()));
 }
 
 /** Every note as one Markdown text. */
@@ -32,6 +65,7 @@ export async function exportNotesText(): Promise<string> {
 
 export interface ImportPlan {
   theirs: TrackerValues;
+  study: Record<string, unknown>;
   summary: MergeSummary;
   summaryText: string;
 }
@@ -42,7 +76,9 @@ export function planImport(text: string): Promise<{ ok: true; plan: ImportPlan }
     const checked = parseTrackerFile(text);
     if (!checked.ok) return checked;
     const { summary } = mergeTracker(await readAll(), checked.values);
-    return { ok: true, plan: { theirs: checked.values, summary, summaryText: mergeSummaryText(summary) } };
+    const study = studyOf(text);
+    const { added } = await mergedStudy(study);
+    return { ok: true, plan: { theirs: checked.values, study, summary, summaryText: mergeSummaryText(summary) + listsAddedText(added) } };
   });
 }
 
@@ -50,11 +86,13 @@ export function planImport(text: string): Promise<{ ok: true; plan: ImportPlan }
 export function applyImport(plan: ImportPlan): Promise<MergeSummary> {
   return runQueued(async () => {
     const { values, summary } = mergeTracker(await readAll(), plan.theirs);
-    // All three or none: an import that stops half way would leave questions without their progress.
+    const study = await mergedStudy(plan.study ?? {});
+    // All or none: an import that stops half way would leave questions without their progress.
     await writeTrackerValues([
       [CUSTOM_QUESTIONS_KEY, values[CUSTOM_QUESTIONS_KEY]],
       [SETTINGS_KEY, values[SETTINGS_KEY]],
       [PROGRESS_KEY, values[PROGRESS_KEY]],
+      ...study.entries,
     ]);
     return summary;
   });
@@ -63,11 +101,16 @@ export function applyImport(plan: ImportPlan): Promise<MergeSummary> {
 /** Puts a backup's values in place of the tracker's (the host has already kept the old file). */
 export function restoreTrackerValues(backup: Record<string, unknown>): Promise<void> {
   return runQueued(async () => {
-    const fallbacks: Record<string, unknown> = { [CUSTOM_QUESTIONS_KEY]: [], [SETTINGS_KEY]: {}, [PROGRESS_KEY]: {} };
-    const restored = Object.fromEntries(Object.entries(fallbacks).map(([key, fallback]) => [key, backup[key] ?? fallback]));
+    const fallbacks: Record<string, unknown> = {
+      [CUSTOM_QUESTIONS_KEY]: [], [SETTINGS_KEY]: {}, [PROGRESS_KEY]: {}, [STUDY_LISTS_KEY]: {},
+    };
+    const restored: Record<string, unknown> = Object.fromEntries(Object.entries(fallbacks).map(([key, fallback]) => [key, backup[key] ?? fallback]));
+    // The plan as it was then; a backup from before plans leaves today's plan alone.
+    if (backup[STUDY_PLAN_KEY] !== undefined) restored[STUDY_PLAN_KEY] = backup[STUDY_PLAN_KEY];
+    const before = { ...(await readAll()), [STUDY_LISTS_KEY]: await readTrackerValue<unknown>(STUDY_LISTS_KEY, {}) };
     // What the restore removes is marked, so another machine's copy merged in meanwhile or
     // later does not bring it back; marks and values land as one change.
-    const marks = marksAfterChange(await readTrackerValue<unknown>(DELETED_KEY, {}), await readAll(), restored, nowTimestamp());
+    const marks = marksAfterChange(await readTrackerValue<unknown>(DELETED_KEY, {}), before, restored, nowTimestamp());
     await writeTrackerValues([[DELETED_KEY, marks], ...Object.entries(restored)]);
   });
 }

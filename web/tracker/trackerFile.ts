@@ -135,8 +135,9 @@ export function parseTrackerFile(text: string): Checked {
   return checkTrackerValues(parsed);
 }
 
-/** The export file's text. The AI key never leaves the device in it. */
-export function trackerFileText(values: Required<TrackerValues>, exportedAt: string): string {
+/** The export file's text. The AI key never leaves the device in it. `extra` carries values
+ * older builds ignore on import (the study lists and the plan). */
+export function trackerFileText(values: Required<TrackerValues>, exportedAt: string, extra: Record<string, unknown> = {}): string {
   const { geminiApiKey: _key, ...settings } = values[SETTINGS_KEY];
   return JSON.stringify(
     {
@@ -146,6 +147,7 @@ export function trackerFileText(values: Required<TrackerValues>, exportedAt: str
       [PROGRESS_KEY]: values[PROGRESS_KEY],
       [CUSTOM_QUESTIONS_KEY]: values[CUSTOM_QUESTIONS_KEY],
       [SETTINGS_KEY]: settings,
+      ...extra,
     },
     null,
     2,
