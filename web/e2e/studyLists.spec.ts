@@ -1,8 +1,8 @@
 // Study lists and the plan in Chromium on local storage: a list made, filled, reordered by
 // keyboard, renamed, exported and imported; a plan picked and followed on the dashboard.
-import AxeBuilder from '@axe-core/playwright';
 import { readFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
+import { axeViolations } from './fixtures/axe';
 import { seedStorage, stored } from './fixtures/seedStorage';
 
 const LIST = '/leetcode/tracker/questions/';
@@ -10,8 +10,8 @@ const DASHBOARD = '/leetcode/tracker/';
 const SETTINGS = '/leetcode/tracker/settings/';
 
 async function noViolations(page: Page, selector: string) {
-  const results = await new AxeBuilder({ page }).include(selector).analyze();
-  expect(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)).toEqual([]);
+  const violations = await axeViolations(page, {}, selector);
+  expect(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)).toEqual([]);
 }
 
 const listRows = (page: Page) => page.getByRole('list', { name: 'Questions of the list, in order' }).getByRole('listitem');
@@ -22,7 +22,9 @@ function solvedOn(id: number, at: Date) {
   return { id, status: 'reviewing', notes: '', solvedAt: at.toISOString(), nextReviewDate: new Date(at.getTime() + 3 * 86_400_000).toISOString(), interval: 3, reviewHistory: [{ date: at.toISOString(), rating: 'Medium', nextInterval: 3 }] };
 }
 
-test('a list is made, filled, reordered by keyboard, renamed, exported and imported back', async ({ page }) => {
+test('a list is made, filled from rows and a detail page, reordered by keyboard and by dragging, renamed', async ({ page }) => {
+  // A long walk through three pages with two accessibility runs: more time on a busy machine.
+  test.slow();
   await seedStorage(page, {});
   await page.goto(LIST);
   await page.getByRole('button', { name: 'New list...' }).click();
@@ -69,6 +71,18 @@ test('a list is made, filled, reordered by keyboard, renamed, exported and impor
   await page.getByRole('button', { name: 'Save' }).click();
   await expect(page.locator('.questions-list-progress')).toHaveText('Day one: 0 of 2 solved');
   await noViolations(page, '.questions');
+});
+
+test('a list is exported, imported back with a question new here, refused when malformed, and deleted', async ({ page }) => {
+  const at = '2026-03-01T09:00:00.000Z';
+  await seedStorage(page, {
+    'lc-study-lists': {
+      'list-1': { name: 'Day one', nameAt: at, createdAt: at, items: { 'valid-anagram': { position: 0, at }, 'two-sum': { position: 1, at } } },
+    },
+  });
+  await page.goto(LIST);
+  await listSelect(page).selectOption({ label: 'Day one' });
+  await expect.poll(() => rowTitles(page)).toEqual(['Valid Anagram', 'Two Sum']);
 
   const download = page.waitForEvent('download');
   await page.getByRole('button', { name: 'Export list...' }).click();
