@@ -12,6 +12,7 @@ import { dueTracked } from '../../tracker';
 import { SolveInbox } from './SolveInbox';
 import { SyncNotice } from './SyncNotice';
 import { DashboardCharts } from './DashboardCharts';
+import { MedianTimes, TodayMinutes } from './ReviewTime';
 import './dashboard.css';
 
 function Counter({ label, value, tone }: { label: string; value: number; tone: string }) {
@@ -72,6 +73,7 @@ export default function DashboardPage() {
             <h2 id="dashboard-due" class="dashboard-section-heading">Due Today</h2>
             <span class="dashboard-due-pill">{due.length}</span>
           </div>
+          <TodayMinutes due={due} progress={progress} custom={custom} />
           <Rows questions={due} progress={progress} interviewMode={interviewMode} />
         </section>
       )}
@@ -91,7 +93,8 @@ export default function DashboardPage() {
         </section>
       )}
 
-      {drawn && tracked && <DashboardCharts progress={progress} now={now} />}
+      {drawn && tracked && <DashboardCharts progress={progress} now={now} custom={custom} />}
+      {drawn && tracked && <MedianTimes progress={progress} custom={custom} now={now} />}
 
       {solved === 0 && (
         <div class="glass dashboard-start">

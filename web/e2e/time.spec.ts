@@ -1,0 +1,119 @@
+// The solve timer, the time it gives the schedule dialog, and the minutes it stores.
+import AxeBuilder from '@axe-core/playwright';
+import { expect, test, type Page } from '@playwright/test';
+import { openRoute } from './fixtures/openRoute';
+import { seedStorage, stored } from './fixtures/seedStorage';
+
+const DETAIL = '/leetcode/tracker/questions/detail/';
+
+interface Entry {
+  date: string;
+  rating: string;
+  nextInterval: number;
+  duration?: number;
+}
+const historyOf = async (page: Page, id: number): Promise<Entry[]> =>
+  ((await stored(page, 'lc-progress')) as Record<string, { reviewHistory: Entry[] }>)[String(id)]!.reviewHistory;
+
+test.describe('the solve timer', () => {
+  test('"t" starts it, it runs on across pages and a reload, Stop fills the dialog and the review keeps the time', async ({ page }) => {
+    await page.clock.install();
+    await seedStorage(page, {});
+    await openRoute(page, `${DETAIL}?id=1`);
+    const timer = page.getByRole('region', { name: '⏱ Solve timer' });
+    await expect(timer.getByRole('timer')).toHaveText('0:00');
+    await expect(page.locator('.tracker-nav-timer')).toHaveCount(0);
+
+    await page.keyboard.press('t');
+    await page.clock.runFor(65_000);
+    await expect(timer.getByRole('timer')).toHaveText('1:05');
+    const indicator = page.getByRole('link', { name: /^Solve timer running for Two Sum: / });
+    await expect(indicator).toHaveText('⏱1:05');
+
+    // Another page, then a reload of it: the timer counts on and the navigation shows it.
+    await page.getByRole('navigation', { name: 'Tracker' }).getByRole('link', { name: 'Dashboard' }).click();
+    await expect(page.getByRole('heading', { name: 'Dashboard' })).toBeVisible();
+    await page.clock.runFor(24 * 60_000);
+    await page.reload();
+    await expect(indicator).toHaveText('⏱25:05');
+    await indicator.click();
+    await expect(timer.getByRole('timer')).toHaveText('25:05');
+
+    // "t" pauses: the clock stops and the navigation no longer shows it.
+    await page.keyboard.press('t');
+    await page.clock.runFor(10 * 60_000);
+    await expect(timer.getByRole('timer')).toHaveText('25:05 paused');
+    await expect(page.locator('.tracker-nav-timer')).toHaveCount(0);
+    await expect(timer.getByRole('button', { name: 'Resume' })).toBeVisible();
+
+    await timer.getByRole('button', { name: 'Stop' }).click();
+    const dialog = page.getByRole('dialog');
+    await expect(dialog.getByLabel('Time (minutes)')).toHaveValue('25');
+    const axe = await new AxeBuilder({ page }).include('.detail-dialog').analyze();
+    expect(axe.violations).toEqual([]);
+    await dialog.getByRole('button', { name: 'Schedule' }).click();
+    await expect(dialog).toBeHidden();
+    // The timer's exact seconds, not the rounded minutes shown.
+    expect((await historyOf(page, 1)).map((e) => e.duration)).toEqual([1505]);
+    // The time went with the review: the timer starts afresh.
+    await expect(timer.getByRole('timer')).toHaveText('0:00');
+    await expect(timer.getByRole('button', { name: 'Start timer' })).toBeVisible();
+  });
+
+  test('opening the dialog while it runs fills the field; an edited time is stored as typed; a skip keeps it running', async ({ page }) => {
+    await page.clock.install();
+    await seedStorage(page, {});
+    await openRoute(page, `${DETAIL}?id=1`);
+    const timer = page.getByRole('region', { name: '⏱ Solve timer' });
+    await timer.getByRole('button', { name: 'Start timer' }).click();
+    await page.clock.runFor(12 * 60_000);
+
+    await page.getByRole('button', { name: 'Mark Solved' }).click();
+    const dialog = page.getByRole('dialog');
+    await expect(dialog.getByLabel('Time (minutes)')).toHaveValue('12');
+    await dialog.getByRole('button', { name: 'Skip' }).click();
+    await page.clock.runFor(3 * 60_000);
+    await expect(timer.getByRole('timer')).toHaveText('15:00');
+
+    await page.getByRole('button', { name: 'Mark Solved' }).click();
+    await expect(dialog.getByLabel('Time (minutes)')).toHaveValue('15');
+    // Digits typed in the field are minutes, not rating keys.
+    await dialog.getByLabel('Time (minutes)').fill('');
+    await dialog.getByLabel('Time (minutes)').pressSequentially('20');
+    await expect(dialog.getByRole('button', { name: 'Medium' })).toHaveAttribute('aria-pressed', 'true');
+    await dialog.getByLabel('Time (minutes)').press('Enter');
+    await expect(dialog).toBeHidden();
+    expect((await historyOf(page, 1)).map((e) => e.duration)).toEqual([1200]);
+  });
+
+  test('with no timer the field is empty and the review carries no time; a bad time is refused with a reason', async ({ page }) => {
+    await seedStorage(page, {});
+    await openRoute(page, `${DETAIL}?id=1`);
+    await page.getByRole('button', { name: 'Mark Solved' }).click();
+    const dialog = page.getByRole('dialog');
+    const field = dialog.getByLabel('Time (minutes)');
+    await expect(field).toHaveValue('');
+    await field.fill('2000');
+    await dialog.getByRole('button', { name: 'Schedule' }).click();
+    await expect(dialog.getByRole('alert')).toHaveText('Enter the minutes spent (up to 1440), or leave the field empty.');
+    await expect(field).toHaveAttribute('aria-invalid', 'true');
+    expect(await stored(page, 'lc-progress')).toBeNull();
+    await field.fill('');
+    await dialog.getByRole('button', { name: 'Schedule' }).click();
+    await expect(dialog).toBeHidden();
+    expect(Object.keys((await historyOf(page, 1))[0]!)).toEqual(['date', 'rating', 'nextInterval']);
+  });
+
+  test("another question's page points to the question the timer counts for", async ({ page }) => {
+    await seedStorage(page, {});
+    await openRoute(page, `${DETAIL}?id=1`);
+    await page.keyboard.press('t');
+    await openRoute(page, `${DETAIL}?id=217`);
+    const timer = page.getByRole('region', { name: '⏱ Solve timer' });
+    await expect(timer).toContainText('The timer is counting for Two Sum. Stop it there first.');
+    // "t" here does nothing to it.
+    await page.keyboard.press('t');
+    await timer.getByRole('link', { name: 'Two Sum' }).click();
+    await expect(page.getByRole('region', { name: '⏱ Solve timer' }).getByRole('button', { name: 'Pause' })).toBeVisible();
+  });
+});
