@@ -1,6 +1,6 @@
 // The window's solve timer as a page sees it, and a clock that ticks each second while it runs.
 import { useEffect, useState } from 'preact/hooks';
-import { onTimerChange, readTimer, TIMER_KEY, type SolveTimer } from './solveTimer';
+import { elapsedMs, onTimerChange, readTimer, TIMER_KEY, type SolveTimer } from './solveTimer';
 
 export function useSolveTimer(): { timer: SolveTimer | null; now: number } {
   // Read after the first paint: the build renders the pages without session storage.
@@ -20,12 +20,18 @@ export function useSolveTimer(): { timer: SolveTimer | null; now: number } {
       window.removeEventListener('storage', onStorage);
     };
   }, []);
-  const running = timer?.startedAt != null;
+  // Each tick lands as the shown second turns, however late the first one was set up.
   useEffect(() => {
-    if (!running) return;
-    setNow(Date.now());
-    const tick = setInterval(() => setNow(Date.now()), 1000);
-    return () => clearInterval(tick);
-  }, [running]);
+    if (timer === null || timer.startedAt === null) return;
+    let tick: ReturnType<typeof setTimeout>;
+    const schedule = () => {
+      const at = Date.now();
+      setNow(at);
+      // Never a burst of tiny waits: a clock may hand out fractions of a millisecond.
+      tick = setTimeout(schedule, Math.max(50, Math.ceil(1000 - (elapsedMs(timer, at) % 1000))));
+    };
+    schedule();
+    return () => clearTimeout(tick);
+  }, [timer]);
   return { timer, now };
 }
