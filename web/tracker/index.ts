@@ -40,6 +40,6 @@ export {
   type InboxItem,
   type InboxState,
 } from './solveInbox';
-export { exportTrackerText, exportNotesText, planImport, applyImport, restoreTrackerValues, type ImportPlan } from './dataTransfer';
+export { exportTrackerText, exportNotesText, exportReviewLogText, exportAnkiText, planOtherTrackerImport, planImport, applyImport, restoreTrackerValues, type ImportPlan } from './dataTransfer';
 export { mergeTracker, mergeSummaryText, type MergeSummary } from './mergeTracker';
 export { parseTrackerFile, checkTrackerValues, type TrackerValues } from './trackerFile';
