@@ -127,3 +127,32 @@ test.describe('the solve timer', () => {
     await expect(page.getByRole('region', { name: '⏱ Solve timer' }).getByRole('button', { name: 'Pause' })).toBeVisible();
   });
 });
+
+test.describe('minutes on the dashboard', () => {
+  test('today’s minutes, the forecast’s minutes and the median table with its text', async ({ page }) => {
+    const day = 86_400_000;
+    const iso = (ms: number) => new Date(ms).toISOString();
+    const now = Date.now();
+    const entry = (ago: number, duration?: number) => ({ date: iso(now - ago * day), rating: 'Medium', nextInterval: 3, ...(duration ? { duration } : {}) });
+    await seedStorage(page, {
+      'lc-progress': {
+        // Two Sum (Easy), own median 20 minutes; due.
+        '1': { id: 1, status: 'reviewing', notes: '', solvedAt: iso(now - 9 * day), nextReviewDate: iso(now - day), interval: 3, reviewHistory: [entry(9, 1200), entry(4, 1200)] },
+        // Valid Parentheses (Easy), untimed: Easy's median, 20; due.
+        '20': { id: 20, status: 'reviewing', notes: '', solvedAt: iso(now - 5 * day), nextReviewDate: iso(now - day), interval: 3, reviewHistory: [entry(5)] },
+        // Median of Two Sorted Arrays (Hard), untimed, due: the guess, 45.
+        '4': { id: 4, status: 'reviewing', notes: '', solvedAt: iso(now - 5 * day), nextReviewDate: iso(now - day), interval: 3, reviewHistory: [entry(5)] },
+      },
+    });
+    await openRoute(page, '/leetcode/tracker/');
+    await expect(page.getByText('About 85 minutes of reviews today')).toBeVisible();
+    const forecast = page.getByRole('table', { name: 'Reviews due per day' });
+    // Today: three reviews, 85 minutes; the visible chart says the same beside its bar.
+    await expect(forecast.getByRole('row').nth(1).getByRole('cell')).toHaveText(['3', '85']);
+    await expect(page.locator('.chart-minutes').first()).toHaveText('85m');
+    const times = page.getByRole('region', { name: 'Time per review, last 90 days' });
+    await expect(times.getByRole('row', { name: 'Easy 20 min 2' })).toBeVisible();
+    await expect(times).toContainText('Median time over the last 90 days by difficulty: Easy 20 min (2 reviews); by category:');
+    expect((await new AxeBuilder({ page }).include('.review-time').include('.dashboard-section').analyze()).violations).toEqual([]);
+  });
+});
