@@ -64,7 +64,8 @@ test('a timed review reaches the store file and is still there after a restart',
   host = await HostSession.start();
   try {
     await goTo(host, '/leetcode/tracker/');
-    await waitForText(host, 'Time per review, last 90 days');
+    // The question's own time, at least a minute, beside its day in the forecast.
+    await host.waitFor(() => host.execute(`return [...document.querySelectorAll('.chart-minutes')].map((t) => t.textContent).join() === '1m';`), 'the minutes in the forecast');
     await waitForText(host, 'Median time over the last 90 days by difficulty: Easy 1 min (1 review)');
   } finally {
     await closeHost(host);

@@ -54,6 +54,8 @@ describe('expected minutes of a review', () => {
     expect(estimate(3)).toBe(45); // Hard: no usable time, the guess
     expect(estimate(5)).toBe(45);
     expect(estimate(9999)).toBe(30); // unknown question: as Medium
+    // A few seconds count as a minute.
+    expect(minutesEstimate(QUESTIONS, { '2': record(2, null, [entry('2025-01-01T10:00:00.000Z', 4)]) })(2)).toBe(1);
     // An untimed Easy takes the Easy median of the history.
     const withUntimed = minutesEstimate([...QUESTIONS, q(7, 'Easy')], progress);
     expect(withUntimed(7)).toBe(15);

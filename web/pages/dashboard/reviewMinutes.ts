@@ -37,14 +37,15 @@ export function minutesEstimate(questions: readonly Question[], progress: Progre
   for (const [id, record] of Object.entries(progress)) {
     const times = timesOf(record);
     if (times.length === 0) continue;
-    own.set(Number(id), median(times)! / 60);
+    // A review counts at least a minute, as the times are shown in whole minutes.
+    own.set(Number(id), Math.max(1, median(times)! / 60));
     const difficulty = byId.get(Number(id))?.difficulty;
     if (difficulty) difficultyTimes[difficulty].push(...times);
   }
   const byDifficulty = {} as Record<Difficulty, number>;
   for (const difficulty of Object.keys(GUESSED_MINUTES) as Difficulty[]) {
     const seconds = median(difficultyTimes[difficulty]);
-    byDifficulty[difficulty] = seconds === null ? GUESSED_MINUTES[difficulty] : seconds / 60;
+    byDifficulty[difficulty] = seconds === null ? GUESSED_MINUTES[difficulty] : Math.max(1, seconds / 60);
   }
   // A question no list knows (a custom question removed since) counts as Medium.
   return (id) => own.get(id) ?? byDifficulty[byId.get(id)?.difficulty ?? 'Medium'];
