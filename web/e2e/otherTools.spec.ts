@@ -1,7 +1,7 @@
 // Settings, "Other tools", in Chromium on local storage: both exports downloaded and read
 // back, the import of another tracker's CSV with its summary first, and a file it cannot read.
 import { readFile } from 'node:fs/promises';
-import AxeBuilder from '@axe-core/playwright';
+import { axeViolations } from './fixtures/axe';
 import { expect, test, type Page } from '@playwright/test';
 import { seedStorage, stored } from './fixtures/seedStorage';
 
@@ -69,7 +69,7 @@ test('an import shows what it adds, writes nothing before "Import", then merges'
   const summary = section(page).getByRole('group', { name: 'Import from another tracker summary' });
   await expect(summary).toContainText('2 reviews of 2 questions: 1 new, 1 updated, 0 conflicts.');
   await expect(summary).toContainText('Left out: line 4: no question "not-a-question".');
-  expect((await new AxeBuilder({ page }).include('.settings-other-tools').analyze()).violations).toEqual([]);
+  expect(await axeViolations(page, {}, '.settings-other-tools')).toEqual([]);
   expect(await stored(page, 'lc-progress')).toEqual(HERE['lc-progress']);
 
   await summary.getByRole('button', { name: 'Import', exact: true }).click();

@@ -1,5 +1,5 @@
 // The solve timer, the time it gives the schedule dialog, and the minutes it stores.
-import AxeBuilder from '@axe-core/playwright';
+import { axeViolations } from './fixtures/axe';
 import { expect, test, type Page } from '@playwright/test';
 import { openRoute } from './fixtures/openRoute';
 import { pauseClock } from './fixtures/pauseClock';
@@ -57,8 +57,7 @@ test.describe('the solve timer', () => {
     await timer.getByRole('button', { name: 'Stop' }).click();
     const dialog = page.getByRole('dialog');
     await expect(dialog.getByLabel('Time (minutes)')).toHaveValue('25');
-    const axe = await new AxeBuilder({ page }).include('.detail-dialog').analyze();
-    expect(axe.violations).toEqual([]);
+    expect(await axeViolations(page, {}, '.detail-dialog')).toEqual([]);
     await dialog.getByRole('button', { name: 'Schedule' }).click();
     await expect(dialog).toBeHidden();
     // The timer's seconds as shown (whole seconds, rounded), not the minutes in the field.
@@ -153,6 +152,7 @@ test.describe('minutes on the dashboard', () => {
     const times = page.getByRole('region', { name: 'Time per review, last 90 days' });
     await expect(times.getByRole('row', { name: 'Easy 20 min 2' })).toBeVisible();
     await expect(times).toContainText('Median time over the last 90 days by difficulty: Easy 20 min (2 reviews); by category:');
-    expect((await new AxeBuilder({ page }).include('.review-time').include('.dashboard-section').analyze()).violations).toEqual([]);
+    expect(await axeViolations(page, {}, '.review-time')).toEqual([]);
+    expect(await axeViolations(page, {}, '.dashboard-section')).toEqual([]);
   });
 });
