@@ -53,8 +53,9 @@ const Json& member(const Json& object, const char* name) {
 Fault review_fault(const Json& entry) {
   if (!entry.is_object()) return "is not an object";
   if (!is_timestamp(member(entry, "date"))) return "\"date\" is not a timestamp";
-  if (!is_one_of(member(entry, "rating"), {"Easy", "Medium", "Hard"})) {
-    return "\"rating\" is not \"Easy\", \"Medium\" or \"Hard\"";
+  // "Forgot" comes from the adaptive scheduler.
+  if (!is_one_of(member(entry, "rating"), {"Easy", "Medium", "Hard", "Forgot"})) {
+    return "\"rating\" is not \"Easy\", \"Medium\", \"Hard\" or \"Forgot\"";
   }
   if (!is_whole_days(member(entry, "nextInterval"))) return "\"nextInterval\" is not a whole number of days";
   return {};

@@ -43,6 +43,12 @@ void show_dialog(GtkFileChooserAction action, const char* title, const char* acc
       gtk_file_filter_set_name(filter, "Tracker files (*.json)");
       gtk_file_filter_add_pattern(filter, "*.json");
       gtk_file_chooser_add_filter(chooser, filter);
+      // Another tracker's review log comes as CSV.
+      GtkFileFilter* logs = gtk_file_filter_new();
+      gtk_file_filter_set_name(logs, "Review logs (*.csv)");
+      gtk_file_filter_add_pattern(logs, "*.csv");
+      gtk_file_filter_add_pattern(logs, "*.CSV");
+      gtk_file_chooser_add_filter(chooser, logs);
     }
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), new PathChosen(done));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));

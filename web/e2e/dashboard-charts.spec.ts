@@ -45,11 +45,11 @@ test('forecast, past year and coverage from the progress map, with text equivale
   await expect(charts.getByRole('img')).toHaveCount(3);
 
   const forecast = charts.getByRole('img', { name: /Next 14 days/ });
-  await expect(forecast).toHaveAccessibleName(/^Next 14 days 8 reviews due in the next 14 days; busiest /);
+  await expect(forecast).toHaveAccessibleName(/^Next 14 days 8 reviews, about 210 minutes, due in the next 14 days; busiest /);
   expect(await forecast.locator('.chart-value').allTextContents()).toEqual(['1', '1', '6']);
   await expect(forecast.locator('.chart-bar-busy')).toHaveCount(1);
   await expect(forecast.locator('.chart-value-busy')).toHaveText('6');
-  const rows = await charts.locator('table').first().locator('tbody tr').evaluateAll((trs) => trs.map((tr) => tr.lastElementChild?.textContent));
+  const rows = await charts.locator('table').first().locator('tbody tr').evaluateAll((trs) => trs.map((tr) => tr.querySelector('td')?.textContent));
   expect(rows).toEqual(['1', '0', '1', '0', '6', '0', '0', '0', '0', '0', '0', '0', '0', '0']);
 
   const calendar = charts.getByRole('img', { name: /Past year/ });

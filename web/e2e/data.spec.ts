@@ -117,7 +117,7 @@ for (const [name, content, reason] of [
   [
     'a bad rating after good records',
     { 'lc-progress': { '20': record(20, ['04']), '21': { ...record(21, ['04']), reviewHistory: [{ date: T('04'), rating: 'Great', nextInterval: 3 }] } } },
-    'Nothing was imported: Record "21": review 1: "rating" is not "Easy", "Medium" or "Hard".',
+    'Nothing was imported: Record "21": review 1: "rating" is not "Easy", "Medium", "Hard" or "Forgot".',
   ],
   ['a newer format', { format: 'mirevo-tracker', version: 9 }, 'Nothing was imported: The file was written by a newer Mirevo (format version 9)'],
 ] as const) {

@@ -197,6 +197,7 @@ test('"?" shows every shortcut; Escape closes the panel and focus returns', asyn
     'Esc Close this list',
     'r Mark solved or update the recap',
     'n Write in my notes',
+    't Start or pause the solve timer',
     '1 Rate Hard',
     '2 Rate Medium',
     '3 Rate Easy',

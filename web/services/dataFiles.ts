@@ -36,12 +36,12 @@ export async function saveTextFile(suggestedName: string, text: string, type: st
 }
 
 /** The text of a file the user picks; null when they cancel. */
-export async function pickTextFile(): Promise<{ name: string; text: string } | null> {
+export async function pickTextFile(accept = '.json,application/json'): Promise<{ name: string; text: string } | null> {
   if (hostPresent()) return invoke<{ name: string; text: string } | null>('import_file');
   return new Promise((resolve, reject) => {
     const input = document.createElement('input');
     input.type = 'file';
-    input.accept = '.json,application/json';
+    input.accept = accept;
     input.addEventListener('cancel', () => resolve(null));
     input.addEventListener('change', () => {
       const file = input.files?.[0];

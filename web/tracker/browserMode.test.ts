@@ -240,3 +240,25 @@ describe('a failed write', () => {
     expect((await getProgress(1))?.notes).toBe('kept');
   });
 });
+
+describe('time spent on a review', () => {
+  it('is stored in whole seconds with the entry, and left out when not timed', async () => {
+    await markSolved(1, 3, 'Medium', 1490);
+    await recordReview(1, 'Easy', 7);
+    await recordReview(1, 'Hard', 1, 600);
+    const history = (stored('lc-progress') as Record<string, ProgressRecord>)['1']!.reviewHistory;
+    expect(history.map((entry) => entry.duration)).toEqual([1490, undefined, 600]);
+    expect(Object.keys(history[1]!)).toEqual(['date', 'rating', 'nextInterval']);
+  });
+
+  it.each([
+    ['zero', 0],
+    ['negative', -5],
+    ['fractional', 12.5],
+    ['not a number', Number.NaN],
+  ])('a %s time is not stored', async (_name, duration) => {
+    await markSolved(2, 3, 'Medium', duration);
+    const [entry] = (stored('lc-progress') as Record<string, ProgressRecord>)['2']!.reviewHistory;
+    expect(entry).not.toHaveProperty('duration');
+  });
+});

@@ -2,6 +2,7 @@
 // through the value routing, so an import lands where every other change does.
 import { mergeSummaryText, mergeTracker, type MergeSummary } from './mergeTracker';
 import { notesMarkdown } from './notesMarkdown';
+import { ankiNotesText } from './ankiExport';
 import { getTrackedQuestions } from './customQuestions';
 import { runQueued } from './operationQueue';
 import { parseTrackerFile, trackerFileText, type TrackerValues } from './trackerFile';
@@ -63,6 +64,19 @@ export async function exportNotesText(): Promise<string> {
   return notesMarkdown(progress, questions);
 }
 
+/** Every review as the review-log CSV other spaced-repetition tools read. */
+export async function exportReviewLogText(): Promise<string> {
+  const { reviewLogCsv } = await import('./reviewLogExport');
+  return reviewLogCsv(await runQueued(() => readTrackerValue<Record<string, unknown>>(PROGRESS_KEY, {})));
+}
+
+/** Every tracked question as a note of the flashcard program's text import. */
+export async function exportAnkiText(): Promise<string> {
+  const questions = await getTrackedQuestions();
+  const progress = await runQueued(() => readTrackerValue<Record<string, unknown>>(PROGRESS_KEY, {}));
+  return ankiNotesText(progress, questions);
+}
+
 export interface ImportPlan {
   theirs: TrackerValues;
   study: Record<string, unknown>;
@@ -79,6 +93,30 @@ export function planImport(text: string): Promise<{ ok: true; plan: ImportPlan }
     const study = studyOf(text);
     const { added } = await mergedStudy(study);
     return { ok: true, plan: { theirs: checked.values, study, summary, summaryText: mergeSummaryText(summary) + listsAddedText(added) } };
+  });
+}
+
+/**
+ * Reads another tracker's CSV whole and says what importing it would do, as the data import
+ * does; nothing is changed. Lines naming no known question are listed and left out.
+ */
+export async function planOtherTrackerImport(text: string): Promise<{ ok: true; plan: ImportPlan } | { ok: false; error: string }> {
+  const { readOtherTracker } = await import('./otherTrackerImport');
+  const questions = await getTrackedQuestions();
+  return runQueued(async () => {
+    const read = readOtherTracker(text, questions);
+    if (!read.ok) return read;
+    const { reading } = read;
+    const { summary } = mergeTracker(await readAll(), reading.values);
+    const count = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
+    let summaryText = `${count(reading.reviews, 'review', 'reviews')} of ${count(reading.questions, 'question', 'questions')}: ${mergeSummaryText(summary)}.`;
+    if (reading.duplicates > 0) summaryText += ` ${count(reading.duplicates, 'duplicate line', 'duplicate lines')} counted once.`;
+    if (reading.skipped.length > 0) {
+      const shown = reading.skipped.slice(0, 5).join('; ');
+      const more = reading.skipped.length > 5 ? `; and ${reading.skipped.length - 5} more` : '';
+      summaryText += ` Left out: ${shown}${more}.`;
+    }
+    return { ok: true, plan: { theirs: reading.values, summary, summaryText } };
   });
 }
 

@@ -40,7 +40,7 @@ export {
   type InboxItem,
   type InboxState,
 } from './solveInbox';
-export { exportTrackerText, exportNotesText, planImport, applyImport, restoreTrackerValues, type ImportPlan } from './dataTransfer';
+export { exportTrackerText, exportNotesText, exportReviewLogText, exportAnkiText, planOtherTrackerImport, planImport, applyImport, restoreTrackerValues, type ImportPlan } from './dataTransfer';
 export { mergeTracker, mergeSummaryText, type MergeSummary } from './mergeTracker';
 export { parseTrackerFile, checkTrackerValues, type TrackerValues } from './trackerFile';
 export { STUDY_LISTS_KEY, STUDY_PLAN_KEY, LEETCODE_PLANS_KEY } from './trackerKeys';

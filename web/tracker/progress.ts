@@ -23,6 +23,13 @@ function historyOf(prev: Record<string, unknown> | null): ReviewEntry[] {
   return Array.isArray(prev?.reviewHistory) ? (prev.reviewHistory as ReviewEntry[]) : [];
 }
 
+// The time goes in only when there is one, so an untimed entry keeps the shape older builds wrote.
+function newEntry(date: string, rating: Rating, nextInterval: number, duration: number | null | undefined): ReviewEntry {
+  const entry: ReviewEntry = { date, rating, nextInterval };
+  if (typeof duration === 'number' && Number.isInteger(duration) && duration > 0) entry.duration = duration;
+  return entry;
+}
+
 // Without an interval from the caller, the scheduler in force plans the review: the ladder
 // from the last interval, the adaptive scheduler from the replayed history.
 async function plannedInterval(prev: ProgressRecord, rating: Rating, now: Date): Promise<number> {
@@ -46,7 +53,12 @@ export function getProgress(questionId: number): Promise<ProgressRecord | null> 
 
 // The solve is recorded as "Medium" whatever the user chose, unless a rating is given: the
 // adaptive scheduler passes the chosen one, since its replay of the history starts from it.
-export function markSolved(questionId: number, intervalDays: number, rating: Rating = 'Medium'): Promise<ProgressRecord> {
+export function markSolved(
+  questionId: number,
+  intervalDays: number,
+  rating: Rating = 'Medium',
+  duration: number | null = null,
+): Promise<ProgressRecord> {
   return runQueued(async () => {
     const read = await readStoredMap();
     const stored = read.value[String(questionId)];
@@ -59,12 +71,17 @@ export function markSolved(questionId: number, intervalDays: number, rating: Rat
       solvedAt: typeof prev?.solvedAt === 'string' ? prev.solvedAt : now,
       nextReviewDate: addDays(intervalDays).toISOString(),
       interval: intervalDays,
-      reviewHistory: [...historyOf(prev), { date: now, rating, nextInterval: intervalDays }],
+      reviewHistory: [...historyOf(prev), newEntry(now, rating, intervalDays, duration)],
     });
   });
 }
 
-export function recordReview(questionId: number, rating: Rating, customInterval?: number): Promise<ProgressRecord> {
+export function recordReview(
+  questionId: number,
+  rating: Rating,
+  customInterval?: number,
+  duration: number | null = null,
+): Promise<ProgressRecord> {
   return runQueued(async () => {
     const read = await readStoredMap();
     const stored = read.value[String(questionId)];
@@ -80,7 +97,7 @@ export function recordReview(questionId: number, rating: Rating, customInterval?
       ...prev,
       interval,
       nextReviewDate: addDays(interval).toISOString(),
-      reviewHistory: [...historyOf(isPlainObject(stored) ? stored : null), { date: now, rating, nextInterval: interval }],
+      reviewHistory: [...historyOf(isPlainObject(stored) ? stored : null), newEntry(now, rating, interval, duration)],
     });
   });
 }

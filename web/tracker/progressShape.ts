@@ -51,3 +51,9 @@ export function progressMapView(stored: Record<string, unknown>): ProgressMap {
   }
   return map;
 }
+
+/** An entry's stored time in whole seconds, or null when it has none this build can use. */
+export function entryDuration(entry: unknown): number | null {
+  const duration = isPlainObject(entry) ? entry.duration : undefined;
+  return typeof duration === 'number' && Number.isFinite(duration) && duration > 0 ? Math.round(duration) : null;
+}

@@ -11,6 +11,8 @@ export interface ReviewEntry {
   date: Timestamp;
   rating: Rating;
   nextInterval: number;
+  /** Time spent, in whole seconds; absent when it was not timed. */
+  duration?: number;
 }
 
 export interface ProgressRecord {

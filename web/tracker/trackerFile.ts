@@ -20,7 +20,8 @@ export type Checked = { ok: true; values: TrackerValues } | { ok: false; error: 
 
 const TIMESTAMP = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
 const STATUSES = ['not_started', 'reviewing', 'solved'];
-const RATINGS = ['Easy', 'Medium', 'Hard'];
+// "Forgot" comes from the adaptive scheduler.
+const RATINGS = ['Easy', 'Medium', 'Hard', 'Forgot'];
 
 // "Record \"1\" is not an object", but "Record \"1\": \"notes\" is not text".
 const joinFault = (subject: string, fault: string): string =>
@@ -33,7 +34,7 @@ function reviewFault(entry: unknown): string | null {
   if (!isPlainObject(entry)) return 'is not an object';
   if (!isTimestamp(entry.date)) return '"date" is not a timestamp';
   if (typeof entry.rating !== 'string' || !RATINGS.includes(entry.rating)) {
-    return '"rating" is not "Easy", "Medium" or "Hard"';
+    return '"rating" is not "Easy", "Medium", "Hard" or "Forgot"';
   }
   if (!isWholeDays(entry.nextInterval)) return '"nextInterval" is not a whole number of days';
   return null;

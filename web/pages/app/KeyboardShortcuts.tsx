@@ -55,6 +55,9 @@ function run(action: ShortcutAction, toggleHelp: () => void): void {
     case 'focus-notes':
       clickOrFocus('[data-shortcut="notes"]', 'focus');
       return;
+    case 'toggle-timer':
+      clickOrFocus('[data-shortcut="timer"]', 'click');
+      return;
     case 'toggle-help':
       toggleHelp();
   }

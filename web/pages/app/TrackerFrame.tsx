@@ -5,6 +5,7 @@ import { NAV_ENTRIES } from '../shared/navEntries';
 import { StoreNotice } from './StoreNotice';
 import { StoreReloader } from './StoreReloader';
 import { KeyboardShortcuts } from './KeyboardShortcuts';
+import { SolveTimerIndicator } from './SolveTimerIndicator';
 import './trackerFrame.css';
 
 export function TrackerFrame({ children }: { children: ComponentChildren }) {
@@ -17,6 +18,7 @@ export function TrackerFrame({ children }: { children: ComponentChildren }) {
             <span>{entry.label}</span>
           </a>
         ))}
+        <SolveTimerIndicator />
         <a class="tracker-nav-back" href="/leetcode/">
           ← Back to showcase
         </a>

@@ -13,6 +13,7 @@ import { SolveInbox } from './SolveInbox';
 import { SyncNotice } from './SyncNotice';
 import { DashboardCharts } from './DashboardCharts';
 import { StudyPlanPanel } from './StudyPlanPanel';
+import { MedianTimes, TodayMinutes } from './ReviewTime';
 import './dashboard.css';
 
 function Counter({ label, value, tone }: { label: string; value: number; tone: string }) {
@@ -73,6 +74,7 @@ export default function DashboardPage() {
             <h2 id="dashboard-due" class="dashboard-section-heading">Due Today</h2>
             <span class="dashboard-due-pill">{due.length}</span>
           </div>
+          <TodayMinutes due={due} progress={progress} custom={custom} />
           <Rows questions={due} progress={progress} interviewMode={interviewMode} />
         </section>
       )}
@@ -102,7 +104,8 @@ export default function DashboardPage() {
         </section>
       )}
 
-      {drawn && tracked && <DashboardCharts progress={progress} now={now} />}
+      {drawn && tracked && <DashboardCharts progress={progress} now={now} custom={custom} />}
+      {drawn && tracked && <MedianTimes progress={progress} custom={custom} now={now} />}
 
       {solved === 0 && (
         <div class="glass dashboard-start">

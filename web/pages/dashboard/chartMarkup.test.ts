@@ -49,6 +49,18 @@ describe('the charts as markup', () => {
     expect(root.querySelector('#chart-forecast-summary')?.textContent).toBe(`11 reviews due in the next 14 days; busiest ${dayLabel(today + 2)}.`);
   });
 
+  it("puts each day's expected minutes beside its count, in the picture and the table", () => {
+    const timed = days.map((d, i) => ({ ...d, minutes: [25, 0, 140][i] ?? 0 }));
+    const root = parsed(forecastMarkup(timed));
+    expect(texts(root, '.chart-minutes')).toEqual(['25m', '140m']);
+    expect(texts(root, 'thead th')).toEqual(['Day', 'Reviews due', 'Expected minutes']);
+    expect(texts(root, 'tbody tr:first-child td')).toEqual(['2', '25']);
+    expect(texts(root, 'tbody tr:nth-child(3) td')).toEqual(['9', '140']);
+    expect(root.querySelector('#chart-forecast-summary')?.textContent).toBe(
+      `11 reviews, about 165 minutes, due in the next 14 days; busiest ${dayLabel(today + 2)}.`,
+    );
+  });
+
   it('draws a cell per day of the calendar in its shade, a path for each shade', () => {
     const calendar: ReviewCalendar = {
       weeks: [

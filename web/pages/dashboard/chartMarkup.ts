@@ -17,7 +17,7 @@ export function escapeMarkup(text: string): string {
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
 /** A visually hidden table: its caption, column heads and rows of a row head and cells. */
-function textTable(caption: string, heads: string[], rows: { head: string; cells: number[] }[]): string {
+function textTable(caption: string, heads: string[], rows: { head: string; cells: (number | string)[] }[]): string {
   let body = '';
   for (const row of rows) {
     body += `<tr><th scope="row">${escapeMarkup(row.head)}</th>`;
@@ -40,6 +40,10 @@ export function forecastMarkup(days: ForecastDay[]): string {
   const height = 64;
   const busy = days.filter((d) => d.busy);
   const total = days.reduce((a, d) => a + d.count, 0);
+  const timed = days.every((d) => d.minutes !== undefined);
+  const totalMinutes = days.reduce((a, d) => a + (d.minutes ?? 0), 0);
+  // The minutes take a line of their own under the day letters.
+  const minutesLine = timed ? 11 : 0;
   let bars = '';
   days.forEach((d, i) => {
     const h = d.count === 0 ? 0 : Math.max(2, Math.round((d.count / max) * height));
@@ -49,19 +53,26 @@ export function forecastMarkup(days: ForecastDay[]): string {
     if (d.count > 0) {
       bars += `<text class="${d.busy ? 'chart-value chart-value-busy' : 'chart-value'}" x="${x + barWidth / 2}" y="${top + height - h - 3}" text-anchor="middle">${d.count}</text>`;
     }
-    bars += `<text class="${i === 0 ? 'chart-axis chart-axis-today' : 'chart-axis'}" x="${x + barWidth / 2}" y="${top + height + 12}" text-anchor="middle">${escapeMarkup(i === 0 ? '•' : weekdayInitial(d.day))}</text></g>`;
+    bars += `<text class="${i === 0 ? 'chart-axis chart-axis-today' : 'chart-axis'}" x="${x + barWidth / 2}" y="${top + height + 12}" text-anchor="middle">${escapeMarkup(i === 0 ? '•' : weekdayInitial(d.day))}</text>`;
+    if (timed && d.count > 0) {
+      bars += `<text class="chart-minutes" x="${x + barWidth / 2}" y="${top + height + 12 + minutesLine}" text-anchor="middle">${d.minutes}m</text>`;
+    }
+    bars += '</g>';
   });
   const summary =
     total === 0
       ? 'No reviews due in the next 14 days.'
-      : `${plural(total, 'review', 'reviews')} due in the next 14 days${busy.length ? `; busiest ${busy.map((d) => dayLabel(d.day)).join(', ')}` : ''}.`;
-  const rows = days.map((d, i) => ({ head: i === 0 ? `Today (${dayLabel(d.day)}), overdue included` : dayLabel(d.day), cells: [d.count] }));
+      : `${plural(total, 'review', 'reviews')}${timed ? `, about ${plural(totalMinutes, 'minute', 'minutes')},` : ''} due in the next 14 days${busy.length ? `; busiest ${busy.map((d) => dayLabel(d.day)).join(', ')}` : ''}.`;
+  const rows = days.map((d, i) => ({
+    head: i === 0 ? `Today (${dayLabel(d.day)}), overdue included` : dayLabel(d.day),
+    cells: timed ? [d.count, d.minutes!] : [d.count],
+  }));
   return (
     '<figure class="glass dashboard-chart" aria-labelledby="chart-forecast-title">' +
     '<figcaption id="chart-forecast-title" class="dashboard-chart-title">Next 14 days</figcaption>' +
-    `<svg class="chart-svg" viewBox="0 0 ${days.length * step} ${top + height + 16}" role="img" aria-labelledby="chart-forecast-title chart-forecast-summary">${bars}</svg>` +
+    `<svg class="chart-svg" viewBox="0 0 ${days.length * step} ${top + height + 16 + minutesLine}" role="img" aria-labelledby="chart-forecast-title chart-forecast-summary">${bars}</svg>` +
     note('chart-forecast-summary', summary) +
-    textTable('Reviews due per day', ['Day', 'Reviews due'], rows) +
+    textTable('Reviews due per day', timed ? ['Day', 'Reviews due', 'Expected minutes'] : ['Day', 'Reviews due'], rows) +
     '</figure>'
   );
 }

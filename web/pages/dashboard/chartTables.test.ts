@@ -14,6 +14,7 @@ const { BUSY_DAY_MIN, dueForecast } = await import('./dueForecast');
 const { reviewCalendar } = await import('./reviewCalendar');
 const { categoryCoverage } = await import('./categoryCoverage');
 const { chartTables } = await import('./chartTables');
+const { forecastMinutes, minutesEstimate } = await import('./reviewMinutes');
 const { dayRange, rangeDayOf } = await import('./calendarDays');
 const { CATALOGUE, CATEGORIES } = await import('../../tracker');
 
@@ -264,8 +265,9 @@ describe('all three tables in one pass', () => {
       '3002': record(3002, day(20), [day(-3)], 'solved'),
       '3003': { ...record(3003, null), reviewHistory: [{ date: 'garbage', rating: 'Easy', nextInterval: 7 }] },
     };
+    const minutes = forecastMinutes(map, minutesEstimate(CATALOGUE, map), now, 14);
     expect(chartTables(CATALOGUE, map, now)).toEqual({
-      forecast: dueForecast(map, now),
+      forecast: dueForecast(map, now).map((d, i) => ({ ...d, minutes: minutes[i] })),
       calendar: reviewCalendar(map, now),
       coverage: categoryCoverage(CATALOGUE, map),
     });

@@ -4,6 +4,7 @@ import { dayNumber } from './calendarDays';
 import { categoryCoverage, type CategoryCoverage } from './categoryCoverage';
 import { FORECAST_DAYS, forecastOf, type ForecastDay } from './dueForecast';
 import { progressDays } from './progressDays';
+import { forecastMinutes, minutesEstimate } from './reviewMinutes';
 import { CALENDAR_WEEKS, calendarFirstDay, calendarOf, type ReviewCalendar } from './reviewCalendar';
 
 export interface ChartTables {
@@ -12,7 +13,10 @@ export interface ChartTables {
   coverage: CategoryCoverage[];
 }
 
-export function chartTables(catalogue: readonly Question[], progress: ProgressMap, now: Date): ChartTables {
+/** `custom` only informs the forecast's minutes: coverage is the catalogue's. */
+export function chartTables(catalogue: readonly Question[], progress: ProgressMap, now: Date, custom: readonly Question[] = []): ChartTables {
   const days = progressDays(progress, now, calendarFirstDay(dayNumber(now), CALENDAR_WEEKS), FORECAST_DAYS);
-  return { forecast: forecastOf(days), calendar: calendarOf(days), coverage: categoryCoverage(catalogue, progress) };
+  const minutes = forecastMinutes(progress, minutesEstimate([...catalogue, ...custom], progress), now, FORECAST_DAYS);
+  const forecast = forecastOf(days).map((day, i) => ({ ...day, minutes: minutes[i] ?? 0 }));
+  return { forecast, calendar: calendarOf(days), coverage: categoryCoverage(catalogue, progress) };
 }

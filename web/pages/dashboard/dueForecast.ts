@@ -13,6 +13,8 @@ export interface ForecastDay {
   day: number;
   count: number;
   busy: boolean;
+  /** Expected minutes of the day's reviews, when known. */
+  minutes?: number;
 }
 
 /** The forecast from the map's days (see progressDays). */

@@ -22,13 +22,18 @@ import { RecapPanel } from './RecapPanel';
 import { hasStarted } from './recapStatus';
 import { ScheduleDialog } from '../shared/ScheduleDialog';
 import { dialogPlan, reviewNotSavedText, type DialogPlan } from '../shared/scheduleDialog';
+import { elapsedSeconds, pauseTimer, writeTimer } from '../shared/solveTimer';
+import { useSolveTimer } from '../shared/useSolveTimer';
+import { SolveTimerPanel } from './SolveTimerPanel';
 
 export function QuestionView({ question }: { question: Question }) {
   const [progress, setProgress] = useState<ProgressRecord | null>(null);
   const [storedNotes, setStoredNotes] = useState<string | undefined>(undefined);
   const [notesReadFailed, setNotesReadFailed] = useState(false);
   const [aiKey, setAiKey] = useState<string | null>(null);
-  const [dialog, setDialog] = useState<{ firstSolve: boolean; plan: DialogPlan } | null>(null);
+  const [dialog, setDialog] = useState<{ firstSolve: boolean; plan: DialogPlan; timerSeconds: number | null } | null>(null);
+  const { timer, now } = useSolveTimer();
+  const ownTimer = timer !== null && timer.questionId === question.id ? timer : null;
   const [scheduleFailure, setScheduleFailure] = useState<string | null>(null);
   const [choices, setChoices] = useState<ReviewChoices | null>(null);
   const [recordRead, setRecordRead] = useState(false);
@@ -74,6 +79,8 @@ export function QuestionView({ question }: { question: Question }) {
   }, [readRecord]);
 
   async function openDialog() {
+    // The time as the dialog opens; a running timer keeps counting should the dialog be skipped.
+    const timerSeconds = ownTimer === null ? null : elapsedSeconds(ownTimer, Date.now());
     // The store's record and choices, not the page's copies: another page may have changed
     // them since. The scheduler in force when the dialog opens plans this review.
     let record: ProgressRecord | null;
@@ -84,18 +91,25 @@ export function QuestionView({ question }: { question: Question }) {
     } catch {
       return;
     }
-    if (alive.current) setDialog({ firstSolve: !hasStarted(record), plan: dialogPlan(record, current) });
+    if (alive.current) setDialog({ firstSolve: !hasStarted(record), plan: dialogPlan(record, current), timerSeconds });
   }
 
-  async function schedule(firstSolve: boolean, plan: DialogPlan, rating: Rating, interval: number) {
+  function stopTimer() {
+    if (ownTimer !== null) writeTimer(pauseTimer(ownTimer, Date.now()));
+    void openDialog();
+  }
+
+  async function schedule(firstSolve: boolean, plan: DialogPlan, rating: Rating, interval: number, duration: number | null) {
     // A second press while the first save runs would record the review twice.
     if (scheduling.current) return;
     scheduling.current = true;
     try {
       // The adaptive scheduler keeps the rating of a first solve too: its replay starts there.
       const record = firstSolve
-        ? await markSolved(question.id, interval, plan.scheduler === 'fsrs' ? rating : undefined)
-        : await recordReview(question.id, rating, interval);
+        ? await markSolved(question.id, interval, plan.scheduler === 'fsrs' ? rating : 'Medium', duration)
+        : await recordReview(question.id, rating, interval, duration);
+      // The time went with this review: the next solve counts afresh.
+      if (dialog?.timerSeconds != null) writeTimer(null);
       if (!alive.current) return;
       setProgress(record);
       setDialog(null);
@@ -118,6 +132,7 @@ export function QuestionView({ question }: { question: Question }) {
         <AddToList slug={question.slug} title={question.title} />
       </div>
       <RecapPanel question={question} progress={progress} onOpenDialog={() => void openDialog()} />
+      <SolveTimerPanel questionId={question.id} title={question.title} timer={timer} now={now} onStop={stopTimer} />
       <NotesPanel questionId={question.id} storedNotes={storedNotes} readFailed={notesReadFailed} onRetry={readRecord} />
       <AiPanel title={question.title} aiKey={aiKey} />
       {dialog && (
@@ -125,12 +140,14 @@ export function QuestionView({ question }: { question: Question }) {
           title={question.title}
           firstSolve={dialog.firstSolve}
           plan={dialog.plan}
+          timed
+          timerSeconds={dialog.timerSeconds}
           failure={scheduleFailure}
           onSkip={() => {
             setDialog(null);
             setScheduleFailure(null);
           }}
-          onSchedule={(rating, interval) => schedule(dialog.firstSolve, dialog.plan, rating, interval)}
+          onSchedule={(rating, interval, duration) => schedule(dialog.firstSolve, dialog.plan, rating, interval, duration)}
         />
       )}
     </div>

@@ -6,6 +6,7 @@ import { getSettingsReport, saveSettings } from '../../tracker';
 import { PageHeading } from '../shared/PageHeading';
 import { useFlash } from '../shared/useFlash';
 import { DataSection } from './DataSection';
+import { OtherTrackersSection } from './OtherTrackersSection';
 import { InterviewModeSection } from './InterviewModeSection';
 import { LeetCodeAccountSection } from './LeetCodeAccountSection';
 import { LeetCodeSection } from './LeetCodeSection';
@@ -134,6 +135,7 @@ export default function SettingsPage() {
       <LeetCodeAccountSection />
       <LeetCodeSection />
       <DataSection />
+      <OtherTrackersSection />
       <RemindersSection />
       <MotionSection />
       <PanelsSection />

@@ -16,6 +16,7 @@ import {
 } from './scheduleDialog';
 import { dialogKeyAction, ratingKeys } from './dialogKeys';
 import { keepTabInside, useModalFocus } from './modalFocus';
+import { durationFromField, minutesText } from './solveTimer';
 import './scheduleDialog.css';
 
 interface ScheduleDialogProps {
@@ -24,13 +25,21 @@ interface ScheduleDialogProps {
   /** The ratings offered and their intervals; the ladder's when absent. */
   plan?: DialogPlan;
   onSkip: () => void;
-  onSchedule: (rating: Rating, interval: number) => void | Promise<void>;
+  /** The time field is offered; `timerSeconds` fills it (null: no timer ran). */
+  timed?: boolean;
+  timerSeconds?: number | null;
+  /** `duration` is the review's time in whole seconds, null when none was given. */
+  onSchedule: (rating: Rating, interval: number, duration: number | null) => void | Promise<void>;
   /** Why the last Schedule was not saved; the dialog stays open with it. */
   failure?: string | null;
 }
 
-export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, onSchedule, failure = null }: ScheduleDialogProps) {
+export function ScheduleDialog(props: ScheduleDialogProps) {
+  const { title, firstSolve, plan = LADDER_PLAN, onSkip, onSchedule, failure = null, timed = false, timerSeconds = null } = props;
   const [state, setState] = useState(() => freshDialog(plan));
+  const prefill = minutesText(timerSeconds);
+  const [minutes, setMinutes] = useState(prefill);
+  const [timeProblem, setTimeProblem] = useState(false);
   // The adaptive scheduler's intervals differ per question and moment, so each button shows
   // its own; the ladder's are the fixed first choices it has always had.
   const showIntervals = plan.scheduler === 'fsrs';
@@ -40,8 +49,17 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
   useModalFocus(card);
 
   // The latest state for the key listener, which is attached once.
-  const latest = useRef({ state, interval, onSkip, onSchedule });
-  latest.current = { state, interval, onSkip, onSchedule };
+  // A time field that holds no usable time stops the schedule and says so.
+  const submit = (rating: Rating, days: number) => {
+    const duration = timed ? durationFromField(minutes, prefill, timerSeconds) : null;
+    if (duration === undefined) {
+      setTimeProblem(true);
+      return;
+    }
+    void onSchedule(rating, days, duration);
+  };
+  const latest = useRef({ state, interval, onSkip, submit });
+  latest.current = { state, interval, onSkip, submit };
   // Attached before the dialog paints, so a key pressed as soon as it shows is not lost.
   useLayoutEffect(() => {
     function onKeyDown(event: KeyboardEvent) {
@@ -52,7 +70,7 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
       event.preventDefault();
       const now = latest.current;
       if (action.kind === 'skip') now.onSkip();
-      else if (action.kind === 'schedule') void now.onSchedule(now.state.rating, now.interval);
+      else if (action.kind === 'schedule') now.submit(now.state.rating, now.interval);
       else setState((s) => chooseRating(s, action.rating, plan));
     }
     document.addEventListener('keydown', onKeyDown);
@@ -134,6 +152,34 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
             }}
           />
         </div>
+        {timed && (
+          <div>
+            <label class="detail-dialog-caption detail-time-label" for="detail-time-minutes">
+              Time (minutes)
+            </label>
+            <input
+              id="detail-time-minutes"
+              type="number"
+              class="detail-custom-days detail-time"
+              min={1}
+              max={1440}
+              step="any"
+              placeholder="Not timed"
+              value={minutes}
+              aria-invalid={timeProblem || undefined}
+              aria-describedby={timeProblem ? 'detail-time-problem' : undefined}
+              onInput={(event) => {
+                setMinutes((event.currentTarget as HTMLInputElement).value);
+                setTimeProblem(false);
+              }}
+            />
+            {timeProblem && (
+              <p id="detail-time-problem" class="detail-dialog-failure" role="alert">
+                Enter the minutes spent (up to 1440), or leave the field empty.
+              </p>
+            )}
+          </div>
+        )}
         {failure && (
           <p class="detail-dialog-failure" role="alert">
             {failure}
@@ -143,7 +189,7 @@ export function ScheduleDialog({ title, firstSolve, plan = LADDER_PLAN, onSkip, 
           <button type="button" class="detail-skip" onClick={onSkip}>
             Skip
           </button>
-          <button type="button" class="btn-outline detail-schedule" onClick={() => void onSchedule(state.rating, interval)}>
+          <button type="button" class="btn-outline detail-schedule" onClick={() => submit(state.rating, interval)}>
             Schedule
           </button>
         </div>

@@ -23,6 +23,8 @@ describe('tracker page keys', () => {
     ['?', false, { kind: 'toggle-help' }],
     ['r', true, { kind: 'open-dialog' }],
     ['n', true, { kind: 'focus-notes' }],
+    ['t', true, { kind: 'toggle-timer' }],
+    ['t', false, null],
     ['r', false, null],
     ['n', false, null],
     ['x', true, null],

@@ -9,6 +9,7 @@ export type ShortcutAction =
   | { kind: 'previous-row' }
   | { kind: 'open-dialog' }
   | { kind: 'focus-notes' }
+  | { kind: 'toggle-timer' }
   | { kind: 'toggle-help' };
 
 interface Shortcut {
@@ -41,6 +42,7 @@ export const SHORTCUTS: readonly Shortcut[] = [
   { key: 'k', label: 'Previous question', scope: 'tracker', action: { kind: 'previous-row' } },
   { key: 'r', label: 'Mark solved or update the recap', scope: 'detail', action: { kind: 'open-dialog' } },
   { key: 'n', label: 'Write in my notes', scope: 'detail', action: { kind: 'focus-notes' } },
+  { key: 't', label: 'Start or pause the solve timer', scope: 'detail', action: { kind: 'toggle-timer' } },
   { key: '?', label: 'Show or hide this list', scope: 'tracker', action: { kind: 'toggle-help' } },
 ];
 
