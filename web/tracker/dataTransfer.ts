@@ -116,7 +116,8 @@ export async function planOtherTrackerImport(text: string): Promise<{ ok: true; 
       const more = reading.skipped.length > 5 ? `; and ${reading.skipped.length - 5} more` : '';
       summaryText += ` Left out: ${shown}${more}.`;
     }
-    return { ok: true, plan: { theirs: reading.values, summary, summaryText } };
+    // Another tracker brings reviews only: no lists, no plan.
+    return { ok: true, plan: { theirs: reading.values, study: {}, summary, summaryText } };
   });
 }
 
