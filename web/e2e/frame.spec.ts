@@ -154,7 +154,7 @@ test('text is set in Geist, code in Geist Mono, from the WOFF2 files', async ({ 
 
 test('the footer touches the bottom edge on a short page and follows a long one', async ({ page }) => {
   await page.setViewportSize({ width: 1280, height: 2400 });
-  await page.goto('/leetcode/tracker/settings/');
+  await page.goto('/leetcode/tracker/add/');
   const short = await page.locator('footer').boundingBox();
   expect(Math.abs((short?.y ?? 0) + (short?.height ?? 0) - 2400)).toBeLessThan(1);
 
