@@ -1,18 +1,6 @@
 // The contrast checks of contrast.spec.ts on the states that ask the search or AI service.
-import { test } from '@playwright/test';
 import { contrastTests, statesWith } from './fixtures/pageCheckTests';
-import { startAiService, type AiService } from './mocks/ai-service.mjs';
-import { startSearchService, type SearchService } from './mocks/search-service.mjs';
+import { useServiceStandIns } from './fixtures/standIns';
 
-let ai: AiService;
-let search: SearchService;
-test.beforeAll(async () => {
-  ai = await startAiService({ port: 18432 });
-  search = await startSearchService({ port: 18431 });
-});
-test.afterAll(async () => {
-  await ai.close();
-  await search.close();
-});
-
-contrastTests(statesWith(true), (state) => search.behave(state.search ?? {}));
+const standIns = useServiceStandIns();
+contrastTests(statesWith(true), (state) => standIns.search().behave(state.search ?? {}));

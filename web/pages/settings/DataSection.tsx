@@ -8,20 +8,15 @@ import {
   moveDataBack,
   moveDataFolder,
   openDataFolder,
-  pickTextFile,
   readBackupForRestore,
   saveTextFile,
   type DataInfo,
 } from '../../services/dataFiles';
-import { applyImport, exportNotesText, exportTrackerText, planImport, restoreTrackerValues, type ImportPlan } from '../../tracker';
+import { exportNotesText, exportTrackerText, planImport, restoreTrackerValues } from '../../tracker';
+import { ImportConfirm, useImportFlow } from './ImportFlow';
 import { SettingsPanel } from './SettingsPanel';
+import { failure, today, useSettingsTask } from './settingsTask';
 import './dataSection.css';
-
-function today(): string {
-  const now = new Date();
-  const pad = (n: number) => String(n).padStart(2, '0');
-  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
-}
 
 function sizeText(bytes: number): string {
   if (bytes < 1024) return `${bytes} B`;
@@ -29,34 +24,20 @@ function sizeText(bytes: number): string {
   return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
 }
 
-const failure = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 export function DataSection() {
   // Known only once the page runs: the first paint is built without the host.
   const [host, setHost] = useState(false);
   const [info, setInfo] = useState<DataInfo | null>(null);
-  const [message, setMessage] = useState<string | null>(null);
-  const [plan, setPlan] = useState<ImportPlan | null>(null);
   const [confirmRestore, setConfirmRestore] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const task = useSettingsTask();
+  const { message, setMessage, busy, run } = task;
+  const flow = useImportFlow(task, { plan: planImport });
 
   useEffect(() => {
     if (!hostPresent()) return;
     setHost(true);
     dataInfo().then(setInfo, (error) => setMessage(`Could not read the data folder: ${failure(error)}`));
   }, []);
-
-  async function run(task: () => Promise<void>) {
-    if (busy) return;
-    setBusy(true);
-    try {
-      await task();
-    } catch (error) {
-      setMessage(failure(error));
-    } finally {
-      setBusy(false);
-    }
-  }
 
   const exportTracker = () =>
     run(async () => {
@@ -68,29 +49,6 @@ export function DataSection() {
     run(async () => {
       const saved = await saveTextFile(`mirevo-notes-${today()}.md`, await exportNotesText(), 'text/markdown');
       setMessage(saved ? 'Notes exported.' : null);
-    });
-
-  const startImport = () =>
-    run(async () => {
-      setPlan(null);
-      const file = await pickTextFile();
-      if (file === null) return;
-      const planned = await planImport(file.text);
-      if (!planned.ok) {
-        setMessage(`Nothing was imported: ${planned.error}`);
-        return;
-      }
-      setMessage(null);
-      setPlan(planned.plan);
-    });
-
-  const finishImport = () =>
-    run(async () => {
-      if (plan === null) return;
-      await applyImport(plan);
-      setPlan(null);
-      setMessage('Import done. Reloading...');
-      location.reload();
     });
 
   // The host copies the store file, reads the copy back and only then switches to it; the
@@ -159,21 +117,11 @@ export function DataSection() {
         <button type="button" class="settings-action" disabled={busy} onClick={() => void exportNotes()}>
           Export notes...
         </button>
-        <button type="button" class="settings-action" disabled={busy} onClick={() => void startImport()}>
+        <button type="button" class="settings-action" disabled={busy} onClick={() => void flow.start()}>
           Import...
         </button>
       </div>
-      {plan && (
-        <div class="settings-actions settings-data-confirm" role="group" aria-label="Import summary">
-          <p class="settings-status">{plan.summaryText}</p>
-          <button type="button" class="settings-action" disabled={busy} onClick={() => void finishImport()}>
-            Import
-          </button>
-          <button type="button" class="settings-link" onClick={() => setPlan(null)}>
-            Cancel
-          </button>
-        </div>
-      )}
+      <ImportConfirm flow={flow} busy={busy} label="Import summary" />
       {message && (
         <p class="settings-status" role="status">
           {message}

@@ -1,20 +1,13 @@
 // "Other tools": the review log as CSV for spaced-repetition optimisers, the questions as
 // flashcard notes, and an import of another tracker's reviews. The import follows the data
 // import: a summary first, nothing written before "Import", a backup before the one write.
-import { useState } from 'preact/hooks';
 import { hostPresent, invoke } from '../../bridge';
-import { pickTextFile, saveTextFile } from '../../services/dataFiles';
-import { applyImport, exportAnkiText, exportReviewLogText, planOtherTrackerImport, type ImportPlan } from '../../tracker';
+import { saveTextFile } from '../../services/dataFiles';
+import { exportAnkiText, exportReviewLogText, planOtherTrackerImport } from '../../tracker';
+import { ImportConfirm, useImportFlow } from './ImportFlow';
 import { SettingsPanel } from './SettingsPanel';
+import { failure, today, useSettingsTask } from './settingsTask';
 import './dataSection.css';
-
-function today(): string {
-  const now = new Date();
-  const pad = (n: number) => String(n).padStart(2, '0');
-  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
-}
-
-const failure = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 /** The host keeps a copy of the data file before the import changes it; a browser has none to keep. */
 async function backupFirst(): Promise<void> {
@@ -27,21 +20,9 @@ async function backupFirst(): Promise<void> {
 }
 
 export function OtherTrackersSection() {
-  const [message, setMessage] = useState<string | null>(null);
-  const [plan, setPlan] = useState<ImportPlan | null>(null);
-  const [busy, setBusy] = useState(false);
-
-  async function run(task: () => Promise<void>) {
-    if (busy) return;
-    setBusy(true);
-    try {
-      await task();
-    } catch (error) {
-      setMessage(failure(error));
-    } finally {
-      setBusy(false);
-    }
-  }
+  const task = useSettingsTask();
+  const { message, setMessage, busy, run } = task;
+  const flow = useImportFlow(task, { accept: '.csv,text/csv,.txt,text/plain', plan: planOtherTrackerImport, beforeWrite: backupFirst });
 
   const exportLog = () =>
     run(async () => {
@@ -53,30 +34,6 @@ export function OtherTrackersSection() {
     run(async () => {
       const saved = await saveTextFile(`mirevo-anki-${today()}.txt`, await exportAnkiText(), 'text/plain');
       setMessage(saved ? 'Notes for Anki exported.' : null);
-    });
-
-  const startImport = () =>
-    run(async () => {
-      setPlan(null);
-      const file = await pickTextFile('.csv,text/csv,.txt,text/plain');
-      if (file === null) return;
-      const planned = await planOtherTrackerImport(file.text);
-      if (!planned.ok) {
-        setMessage(`Nothing was imported: ${planned.error}`);
-        return;
-      }
-      setMessage(null);
-      setPlan(planned.plan);
-    });
-
-  const finishImport = () =>
-    run(async () => {
-      if (plan === null) return;
-      await backupFirst();
-      await applyImport(plan);
-      setPlan(null);
-      setMessage('Import done. Reloading...');
-      location.reload();
     });
 
   return (
@@ -93,7 +50,7 @@ export function OtherTrackersSection() {
         <button type="button" class="settings-action" disabled={busy} onClick={() => void exportAnki()}>
           Export for Anki (text)
         </button>
-        <button type="button" class="settings-action" disabled={busy} onClick={() => void startImport()}>
+        <button type="button" class="settings-action" disabled={busy} onClick={() => void flow.start()}>
           Import from another tracker...
         </button>
       </div>
@@ -101,17 +58,7 @@ export function OtherTrackersSection() {
         Reads a review log (<code>card_id,review_time,review_rating,review_state,review_duration</code>, card ids being
         question numbers or slugs) or a list of <code>slug,date,rating</code>.
       </p>
-      {plan && (
-        <div class="settings-actions settings-data-confirm" role="group" aria-label="Import from another tracker summary">
-          <p class="settings-status">{plan.summaryText}</p>
-          <button type="button" class="settings-action" disabled={busy} onClick={() => void finishImport()}>
-            Import
-          </button>
-          <button type="button" class="settings-link" onClick={() => setPlan(null)}>
-            Cancel
-          </button>
-        </div>
-      )}
+      <ImportConfirm flow={flow} busy={busy} label="Import from another tracker summary" />
       {message && (
         <p class="settings-status" role="status">
           {message}
