@@ -173,9 +173,10 @@ test('cancelling in the middle writes nothing', async () => {
     await host.waitFor(async () => /Reading [3-9] of 40 problems/.test(await sectionText(host)), 'the read under way', 30_000);
     await press(host, 'Cancel');
     await waitForText(host, 'Import cancelled. Nothing was written.');
-    const asked = service.requests.length;
+    const history = () => service.requests.filter((r) => /userProgressQuestionList|questionSubmissionList/.test(r.body?.query ?? '')).length;
+    const asked = history();
     await new Promise((resolve) => setTimeout(resolve, 2000));
-    assert.ok(service.requests.length <= asked + 1, 'the read stops');
+    assert.ok(history() <= asked + 1, 'the read stops');
   } finally {
     await closeHost(host);
   }

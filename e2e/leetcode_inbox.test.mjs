@@ -29,6 +29,9 @@ after(async () => {
   await search?.close();
 });
 
+// The dashboard's own reads of LeetCode's daily question and plans are no solve checks.
+const solveChecks = () => graphql.requests.filter((r) => !/studyPlanV2Detail|activeDailyCodingChallengeQuestion/.test(r.body?.query ?? ''));
+
 const inboxTitles = (host) =>
   host.execute(`return [...document.querySelectorAll('.solve-inbox-title')].map((t) => t.textContent);`);
 
@@ -93,9 +96,10 @@ test('a check finds solves, a rating records one, a dismissal and a restart keep
   assert.deepEqual(review.reviewHistory.map((e) => e.rating), ['Medium', 'Easy']);
   assert.equal(review.interval, 8, 'the ladder after 3 days rated Easy');
   assert.equal(stored()['lc-progress']['20'], undefined, 'a dismissal records nothing');
-  assert.equal(graphql.requests.length, 1, 'one check at start');
-  assert.equal(graphql.requests[0].referer, 'http://127.0.0.1:18434', 'the host adds the site as Referer');
-  assert.deepEqual(graphql.requests[0].body.variables, { username: 'ada', limit: 20 });
+  const checks = solveChecks();
+  assert.equal(checks.length, 1, 'one check at start');
+  assert.equal(checks[0].referer, 'http://127.0.0.1:18434', 'the host adds the site as Referer');
+  assert.deepEqual(checks[0].body.variables, { username: 'ada', limit: 20 });
 
   host = await HostSession.start();
   try {
@@ -103,7 +107,7 @@ test('a check finds solves, a rating records one, a dismissal and a restart keep
     await waitForText(host, 'Last checked');
     await goTo(host, '/leetcode/tracker/');
     await waitForInbox(host, ['Add Two Integers']);
-    assert.equal(graphql.requests.length, 1, 'no check sooner than 5 minutes after the last');
+    assert.equal(solveChecks().length, 1, 'no check sooner than 5 minutes after the last');
 
     await goTo(host, '/leetcode/tracker/settings/');
     await host.waitFor(
@@ -111,7 +115,7 @@ test('a check finds solves, a rating records one, a dismissal and a restart keep
       'the stored name in the field',
     );
     await clickText(host, 'button', 'Check now');
-    await host.waitFor(async () => graphql.requests.length === 2, 'the check asked for');
+    await host.waitFor(async () => solveChecks().length === 2, 'the check asked for');
     await waitForText(host, '1 waiting on the dashboard');
 
     await goTo(host, '/leetcode/tracker/');
@@ -124,7 +128,7 @@ test('a check finds solves, a rating records one, a dismissal and a restart keep
   } finally {
     await closeHost(host);
   }
-  assert.equal(graphql.requests.length, 2, 'the start check and the one "Check now" made');
+  assert.equal(solveChecks().length, 2, 'the start check and the one "Check now" made');
   const last = stored();
   assert.deepEqual(last['lc-custom-questions'].map((q) => q.slug), ['add-two-integers']);
   assert.equal(last['lc-progress']['2235'].interval, 1, 'a first solve rated Hard comes back tomorrow');

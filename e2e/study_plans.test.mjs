@@ -2,6 +2,8 @@
 // host's proxy from the loopback stand-in, a plan chosen, a "New today" question solved moving
 // the plan on, all of it kept over a restart (with the service gone), and a list made on one
 // host arriving through the synced folder on another that made a list of its own meanwhile.
+// Runs alone: every host on this machine reads the plans and the daily question from the
+// stand-in's fixed port, so while it answers them no other test's host may be running.
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -14,7 +16,7 @@ import { clickText, goTo, waitForText } from './lib/page.mjs';
 import { syncMachine } from './lib/sync_machine.mjs';
 import { HostSession } from './lib/webdriver.mjs';
 import { closeHost } from './lib/x11.mjs';
-import { startLeetCodeSite } from './stand-ins/leetcode_site.mjs';
+import { STAND_IN_DAILY, STAND_IN_PLANS, startLeetCodeSite } from './stand-ins/leetcode_site.mjs';
 
 const STORE = 'lc-data.json';
 const dataDir = join(process.env.XDG_DATA_HOME, 'app.mirevo.tracker');
@@ -48,7 +50,7 @@ const newToday = (host) =>
 test('LeetCode 75 from the stand-in as the plan: New today, the daily question, a solve, a restart', async () => {
   mkdirSync(dataDir, { recursive: true });
   writeFileSync(storeFile, '{}');
-  const site = await startLeetCodeSite();
+  const site = await startLeetCodeSite({ plans: STAND_IN_PLANS, daily: STAND_IN_DAILY });
   let host;
   try {
     host = await HostSession.start();

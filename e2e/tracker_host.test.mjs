@@ -70,7 +70,7 @@ test('the dashboard and the list read the store file', async () => {
     );
     assert.equal(charts[0], 3);
     assert.ok(charts[1] >= 365, `${charts[1]} calendar cells`);
-    assert.deepEqual(charts.slice(2), ['2 reviews due in the next 14 days.', 'No reviews in the past year.', '2 of 149 catalogue questions solved.']);
+    assert.deepEqual(charts.slice(2), ['2 reviews, about 30 minutes, due in the next 14 days.', 'No reviews in the past year.', '2 of 149 catalogue questions solved.']);
     await goTo(host, '/leetcode/tracker/questions/');
     await waitForText(host, '150 of 150 questions');
     // The custom question is the last row, out of view, where rows skip rendering and so

@@ -94,7 +94,7 @@ function readBody(req) {
  * The stand-ins on the test build's addresses. `password` is the one the form accepts;
  * `sessions` maps each issued LEETCODE_SESSION to its user; `requests` lists what each saw.
  */
-export async function startLeetCodeSite({ password = 'correct horse', plans = STAND_IN_PLANS, daily = STAND_IN_DAILY } = {}) {
+export async function startLeetCodeSite({ password = 'correct horse', plans = {}, daily = null } = {}) {
   const sessions = new Map();
   const requests = { site: [], graphql: [], other: [] };
 
@@ -151,7 +151,9 @@ export async function startLeetCodeSite({ password = 'correct horse', plans = ST
       const plan = plans[body?.variables?.planSlug];
       return plan ? json({ data: { studyPlanV2Detail: plan } }) : json({ errors: [{ message: 'no such plan' }], data: { studyPlanV2Detail: null } });
     }
-    if (/activeDailyCodingChallengeQuestion/.test(query)) return json({ data: { activeDailyCodingChallengeQuestion: daily } });
+    if (/activeDailyCodingChallengeQuestion/.test(query)) {
+      return daily ? json({ data: { activeDailyCodingChallengeQuestion: daily } }) : json({ errors: [{ message: 'no daily question here' }], data: null });
+    }
     if (!/userStatus/.test(query)) return json({ errors: [{ message: 'unknown query' }] });
     const user = sessions.get(cookies.LEETCODE_SESSION);
     const signedIn = user !== undefined && cookies.csrftoken && req.headers['x-csrftoken'] === cookies.csrftoken;
