@@ -65,6 +65,9 @@ async function prepare(host) {
 const call = (host, cmd, args = {}) => host.execute(`return window.__call(${JSON.stringify(cmd)}, ${JSON.stringify(args)});`);
 const events = (host) => host.execute('return window.__events.map((e) => [e.event, e.payload]);');
 const graphql = (host, url = GRAPHQL) => host.execute(`return window.__graphql(${JSON.stringify(url)});`);
+// The service's requests of this test's own query: hosts of other sessions read the public
+// plans and daily question from the same loopback port unprompted.
+const statusRequests = () => site.requests.graphql.filter((r) => /userStatus/.test(r.body?.query ?? ''));
 
 // Every file under the folders the host writes to, read as bytes.
 function filesUnder(dir) {
@@ -131,7 +134,7 @@ test('signing in through the second window keeps the session in the keyring and 
     // The GraphQL service gets the session through the proxy; the page's own values are dropped.
     const answer = await graphql(host);
     assert.deepEqual(JSON.parse(answer.text), { data: { userStatus: { username: 'ada', isSignedIn: true } } });
-    const sent = site.requests.graphql.at(-1);
+    const sent = statusRequests().at(-1);
     assert.equal(sent.cookie, `LEETCODE_SESSION=${session}; csrftoken=${csrf}`);
     assert.equal(sent.csrf, csrf);
     assert.equal(sent.referer, SITE);
@@ -139,7 +142,7 @@ test('signing in through the second window keeps the session in the keyring and 
     // Redirected to another allowed host: that hop carries none of it.
     const moved = await graphql(host, `${GRAPHQL}?go=elsewhere`);
     assert.equal(moved.url, 'http://127.0.0.1:18431/seen');
-    assert.equal(site.requests.graphql.at(-1).csrf, csrf, 'the first hop was the service');
+    assert.equal(statusRequests().at(-1).csrf, csrf, 'the first hop was the service');
     assert.deepEqual(site.requests.other.at(-1), { path: '/seen', cookie: null, csrf: null, referer: null });
   } finally {
     await closeHost(host);
@@ -159,11 +162,11 @@ test('a pasted session is checked before it is kept, a damaged entry is told, an
   const host = await HostSession.start();
   try {
     await prepare(host);
-    const asked = site.requests.graphql.length;
+    const asked = statusRequests().length;
     assert.deepEqual(await call(host, 'leetcode_set_session', { LEETCODE_SESSION: 'sess-nobody', csrftoken: 'tok' }), {
       err: 'That session is not signed in to LeetCode.',
     });
-    assert.equal(site.requests.graphql.length, asked + 1, 'checked with the service');
+    assert.equal(statusRequests().length, asked + 1, 'checked with the service');
     assert.equal(lookupSecret(SERVICE, ACCOUNT), null, 'nothing kept');
     assert.deepEqual(await call(host, 'leetcode_set_session', { LEETCODE_SESSION: 'a b', csrftoken: 'tok' }), {
       err: 'The LEETCODE_SESSION value is empty or holds characters a cookie cannot carry (spaces, quotes, commas, semicolons or backslashes).',
@@ -181,7 +184,7 @@ test('a pasted session is checked before it is kept, a damaged entry is told, an
     assert.deepEqual(await call(host, 'leetcode_session_status'), { ok: { signedIn: false } });
     // Signed out: the service still gets its Referer, but no session and no token.
     assert.equal(JSON.parse((await graphql(host)).text).data.userStatus.isSignedIn, false);
-    const sent = site.requests.graphql.at(-1);
+    const sent = statusRequests().at(-1);
     assert.equal(sent.csrf, null);
     assert.ok(!(sent.cookie ?? '').includes('LEETCODE_SESSION'), sent.cookie);
     assert.equal(sent.referer, SITE);
