@@ -74,6 +74,7 @@ export function DataSection() {
       title="Your data"
       titleId="settings-data-title"
       class="settings-data"
+      busy={host && info === null && message === null}
       help={
         host ? (
           <>

@@ -249,6 +249,7 @@ export function LeetCodeAccountSection() {
       title="LeetCode account"
       titleId="leetcode-account-title"
       class="leetcode-account"
+      busy={host && account.state === 'checking'}
       help={
         !host
           ? NEEDS_DESKTOP_APP

@@ -14,12 +14,14 @@ interface SettingsPanelProps {
   help?: ComponentChildren;
   /** The section's own class, for what its body holds. */
   class?: string;
+  /** While what the section shows is still being read, and its size may still change. */
+  busy?: boolean;
   children?: ComponentChildren;
 }
 
-export function SettingsPanel({ title, titleId, status, help, class: own, children }: SettingsPanelProps) {
+export function SettingsPanel({ title, titleId, status, help, class: own, busy, children }: SettingsPanelProps) {
   return (
-    <section class={own ? `glass settings-panel ${own}` : 'glass settings-panel'} aria-labelledby={titleId}>
+    <section class={own ? `glass settings-panel ${own}` : 'glass settings-panel'} aria-labelledby={titleId} aria-busy={busy ? 'true' : undefined}>
       <div class="settings-panel-head">
         <h2 id={titleId} class="settings-panel-title">
           {title}

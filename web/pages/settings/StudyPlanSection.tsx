@@ -59,6 +59,7 @@ export function StudyPlanSection() {
     <SettingsPanel
       title="Study plan"
       titleId="settings-study-plan"
+      busy={!loaded && error === ''}
       status={saved && <span class="settings-choices-saved">Saved ✓</span>}
       help="The dashboard offers the plan's next questions each day, below the due reviews."
     >
