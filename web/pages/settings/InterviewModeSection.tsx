@@ -11,6 +11,7 @@ export function InterviewModeSection() {
       title="Interview mode"
       titleId="settings-interview-title"
       status={saved && <span class="settings-choices-saved">Saved ✓</span>}
+      busy={!loaded}
     >
       <label class={`settings-option${choices.interviewMode ? ' settings-option-chosen' : ''}`}>
         <input

@@ -30,6 +30,7 @@ export function LeetCodeSection() {
   const [checking, setChecking] = useState(false);
   // Until the stored name is in the field, "Check now" would save an empty one over it.
   const [loaded, setLoaded] = useState(false);
+  const [reading, setReading] = useState(true);
   const [problem, setProblem] = useState<string | null>(null);
   const typed = useRef(false);
   // Known only once the page runs: the first paint is built without the host.
@@ -48,8 +49,9 @@ export function LeetCodeSection() {
         if (!typed.current) setName(stored);
         setInbox(state);
         setLoaded(true);
+        setReading(false);
       },
-      () => undefined,
+      () => alive && setReading(false),
     );
     return () => {
       alive = false;
@@ -77,6 +79,7 @@ export function LeetCodeSection() {
     <SettingsPanel
       title="LeetCode solves"
       titleId="settings-leetcode-title"
+      busy={host && reading}
       help={
         host
           ? 'Accepted submissions of this LeetCode user show up on the dashboard, ready to rate. The name is public; no login is used.'

@@ -26,6 +26,7 @@ export function SchedulerSection() {
       title="Scheduler"
       titleId="settings-scheduler-title"
       status={saved && <span class="settings-choices-saved">Saved ✓</span>}
+      busy={!loaded}
       help="How the next review of a question is planned. A change applies from each question's next review."
     >
       <div class="settings-options" role="radiogroup" aria-labelledby="settings-scheduler-title">

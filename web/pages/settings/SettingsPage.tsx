@@ -48,6 +48,7 @@ export default function SettingsPage() {
   // What the keyring said when the key could not be read or moved into it.
   const [keyringError, setKeyringError] = useState<string | null>(null);
   const [keyInDataFile, setKeyInDataFile] = useState(false);
+  const [readingKey, setReadingKey] = useState(true);
 
   // A link to a section of Settings (the store notice's "Restore a backup") lands on it.
   useEffect(() => {
@@ -61,6 +62,7 @@ export default function SettingsPage() {
     getSettingsReport().then(
       (report) => {
         if (!alive.current) return;
+        setReadingKey(false);
         setKeyringError(report.keyringError);
         setKeyInDataFile(report.keyInDataFile);
         // A key typed before the stored one arrived is the user's newer intent.
@@ -68,7 +70,9 @@ export default function SettingsPage() {
       },
       (error: unknown) => {
         // The field stays empty; the keyring's own words say why.
-        if (alive.current) setKeyringError(String(error));
+        if (!alive.current) return;
+        setReadingKey(false);
+        setKeyringError(String(error));
       },
     );
     return () => {
@@ -93,6 +97,7 @@ export default function SettingsPage() {
       <PageHeading title="Settings" subtitle="Configure your AI assistant" />
       <SettingsPanel
         title="Gemini API Key"
+        busy={readingKey}
         help={
           <>
             Get a free key at <span class="settings-key-site">{appConfig.services.aiKeySite}</span> — stored only on this
