@@ -53,7 +53,7 @@ run: build
 # Before a commit: both hosts, the unit tests, Vitest, Playwright, the host end-to-end suite,
 # the fuzz corpus replay and the package lint.
 test: deps
-	@bash scripts/test --reuse --make "build-test package"
+	@FRESH="$(FRESH)" bash scripts/test --reuse --make "build-test package"
 
 # Before a release and in CI: `make test`, and the sanitizer build with its unit tests and host
 # end-to-end run, a short fuzz pass per target and the install test.
