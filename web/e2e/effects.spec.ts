@@ -44,29 +44,45 @@ function spotlightCentre(page: Page): Promise<{ x: number; y: number }> {
   });
 }
 
-test('without a mouse move the trail stays empty and the spotlight stays centred', async ({ page }) => {
+test('without a mouse move there is no trail canvas and the spotlight stays centred', async ({ page }) => {
   await openPaused(page, '/leetcode/tracker/');
   await page.clock.runFor(30 * FRAME_MS);
-  expect(await paintedPixels(page, '.trail-canvas')).toBe(0);
+  await expect(page.locator('.trail-canvas')).toHaveCount(0);
   expect(await spotlightCentre(page)).toEqual({ x: 500, y: 400 });
 });
 
-test('a mouse move throws sparkles that are gone within 56 frames; the spotlight follows', async ({ page }) => {
+test('a mouse move makes the trail canvas and throws sparkles; within 56 frames they and the canvas are gone; the spotlight follows', async ({ page }) => {
   await openPaused(page, '/leetcode/tracker/');
   await page.mouse.move(300, 500);
   await page.clock.runFor(FRAME_MS);
   expect(await spotlightCentre(page)).toEqual({ x: 300, y: 500 });
+  await expect(page.locator('.trail-canvas')).toHaveCount(1);
   expect(await paintedPixels(page, '.trail-canvas', { x: 250, y: 450, w: 100, h: 100 })).toBeGreaterThan(20);
-  await page.clock.runFor(57 * FRAME_MS);
-  expect(await paintedPixels(page, '.trail-canvas')).toBe(0);
+  await page.clock.runFor(30 * FRAME_MS);
+  await expect(page.locator('.trail-canvas')).toHaveCount(1);
+  await page.clock.runFor(27 * FRAME_MS);
+  await expect(page.locator('.trail-canvas')).toHaveCount(0);
+  // A move after that makes a new one.
+  await page.mouse.move(320, 510);
+  await page.clock.runFor(FRAME_MS);
+  expect(await paintedPixels(page, '.trail-canvas', { x: 270, y: 460, w: 100, h: 100 })).toBeGreaterThan(20);
 });
 
-test('the moon keeps 110 px from the right edge; both canvases follow the window size', async ({ page }) => {
+test('the moon keeps 110 px from the right edge; the sky and the trail canvases follow the window size', async ({ page }) => {
   await openPaused(page, '/leetcode/tracker/', 1000, 800);
   const sizes = () =>
     page.evaluate(() =>
-      [...document.querySelectorAll('canvas')].map((c) => [c.width, c.height, window.innerWidth, window.innerHeight]),
+      [...document.querySelectorAll('.sky-canvas, .trail-canvas')].map((c) => [
+        (c as HTMLCanvasElement).width,
+        (c as HTMLCanvasElement).height,
+        window.innerWidth,
+        window.innerHeight,
+      ]),
     );
+  expect(await sizes()).toEqual([[1000, 800, 1000, 800]]);
+  // The trail's canvas, made by a move, lives long enough to see the resize.
+  await page.mouse.move(300, 500);
+  await page.clock.runFor(FRAME_MS);
   expect(await sizes()).toEqual([
     [1000, 800, 1000, 800],
     [1000, 800, 1000, 800],
@@ -105,8 +121,15 @@ test('glass panels learn where the pointer is, and keep it while the page scroll
   await page.mouse.move(x, y);
   const glow = () =>
     panel.evaluate((el) => [el.style.getPropertyValue('--mouse-x'), el.style.getPropertyValue('--mouse-y')]);
+  // Aimed once per frame, not per mouse event.
+  await page.clock.runFor(FRAME_MS);
   const expected = [`${x - box.x}px`, `${y - box.y}px`];
   expect(await glow()).toEqual(expected);
+  // Only the panels under the pointer are aimed; the others keep their centre and need no repaint.
+  const aimedElsewhere = await page.evaluate(
+    () => [...document.querySelectorAll<HTMLElement>('.glass')].slice(1).filter((el) => el.style.getPropertyValue('--mouse-x') !== '' && !el.matches(':hover')).length,
+  );
+  expect(aimedElsewhere).toBe(0);
   const at = /^radial-gradient\(200px at ([\d.]+)px ([\d.]+)px, /.exec(await glowLayer());
   expect(at).not.toBeNull();
   expect(Number(at![1])).toBeCloseTo(x - box.x, 2);

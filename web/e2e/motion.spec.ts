@@ -27,28 +27,21 @@ async function requestsDuring(page: Page, ms: number): Promise<number> {
   return (await frameRequests(page)) - before;
 }
 
-async function trailPixels(page: Page): Promise<number> {
-  return page.evaluate(() => {
-    const canvas = document.querySelector('.trail-canvas') as HTMLCanvasElement;
-    const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
-    let n = 0;
-    for (let i = 3; i < data.length; i += 4) if (data[i] > 0) n++;
-    return n;
-  });
-}
-
 /** A choice as Settings leaves it: in the settings record and in the first paint's copy. */
 const seedChoice = (page: Page, choice: Record<string, string>) =>
   seedStorage(page, { 'lc-settings': { geminiApiKey: '', ...choice }, 'mirevo-look': choice });
 
-/** A fingerprint of the sky canvas's pixels. */
+/** A fingerprint of the sky's pixels: its canvas and its sparkles' small ones, where they sit. */
 const skyPicture = (page: Page) =>
   page.evaluate(() => {
-    const canvas = document.querySelector('.sky-canvas') as HTMLCanvasElement;
-    const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
     let hash = 2166136261;
-    for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
-    return `${canvas.width}x${canvas.height}:${hash >>> 0}`;
+    const sizes: string[] = [];
+    for (const canvas of document.querySelectorAll<HTMLCanvasElement>('.sky-canvas, .sky-sparkle')) {
+      const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
+      sizes.push(`${canvas.width}x${canvas.height}${canvas.style.left},${canvas.style.top}`);
+    }
+    return `${sizes.join(' ')}:${hash >>> 0}`;
   });
 
 test('idle, only the sky asks for frames, at most ten a second; a moving pointer asks until its sparkles are gone', async ({ page }) => {
@@ -63,8 +56,24 @@ test('idle, only the sky asks for frames, at most ten a second; a moving pointer
   // Sparkles live at most 56 frames of 16 ms; after that only the sky is left.
   const moving = await requestsDuring(page, 1000);
   expect(moving).toBeGreaterThan(40);
-  expect(await trailPixels(page)).toBe(0);
+  // The trail's canvas goes with its last sparkle.
+  await expect(page.locator('.trail-canvas')).toHaveCount(0);
   expect(await requestsDuring(page, 2000)).toBeLessThanOrEqual(21);
+});
+
+test('idle, the window-sized sky canvas is drawn once; only the sparkles, each in its own small canvas, twinkle', async ({ page }) => {
+  await open(page);
+  const still = () =>
+    page.evaluate(() => (document.querySelector('.sky-canvas') as HTMLCanvasElement).toDataURL());
+  const sparkles = () =>
+    page.evaluate(() => [...document.querySelectorAll<HTMLCanvasElement>('.sky-sparkle')].map((c) => c.toDataURL()));
+  const [stillBefore, sparklesBefore] = [await still(), await sparkles()];
+  expect(sparklesBefore).toHaveLength(12);
+  const sizes = await page.evaluate(() => [...document.querySelectorAll<HTMLCanvasElement>('.sky-sparkle')].map((c) => Math.max(c.width, c.height)));
+  expect(Math.max(...sizes)).toBeLessThanOrEqual(21);
+  await page.clock.runFor(3000);
+  expect(await still()).toBe(stillBefore);
+  expect(await sparkles()).not.toEqual(sparklesBefore);
 });
 
 test('a hidden or unfocused window asks for no frame, keeps the last sky and picks up on return', async ({ page }) => {
@@ -77,7 +86,7 @@ test('a hidden or unfocused window asks for no frame, keeps the last sky and pic
     await page.mouse.move(200, 200);
     await page.mouse.move(250, 260);
     expect(await requestsDuring(page, 1000)).toBe(0);
-    expect(await trailPixels(page)).toBe(0);
+    await expect(page.locator('.trail-canvas')).toHaveCount(0);
     expect(await skyPicture(page)).toBe(picture);
     await setHidden(page, false);
     await setFocused(page, true);
@@ -123,7 +132,7 @@ for (const [name, setUp] of [
     await page.mouse.move(box.x + 20, box.y + 10);
     await page.mouse.move(box.x + 40, box.y + 20);
     expect(await requestsDuring(page, 1000)).toBe(0);
-    expect(await trailPixels(page)).toBe(0);
+    await expect(page.locator('.trail-canvas')).toHaveCount(0);
     expect(await panel.evaluate((el) => el.style.getPropertyValue('--mouse-x'))).toBe('');
     const spot = await page.locator('#cursor-spotlight').boundingBox();
     expect({ x: spot!.x + 80, y: spot!.y + 80 }).toEqual({ x: 500, y: 400 });

@@ -20,7 +20,9 @@ function marked(page: Page, selector: string): Promise<boolean> {
 }
 
 function skyPixels(page: Page): Promise<string> {
-  return page.evaluate(() => (document.querySelector('.sky-canvas') as HTMLCanvasElement).toDataURL());
+  return page.evaluate(() =>
+    [...document.querySelectorAll<HTMLCanvasElement>('.sky-canvas, .sky-sparkle')].map((c) => c.toDataURL()).join(' '),
+  );
 }
 
 test('dashboard -> questions -> back keeps the frames, the sky and its stars', async ({ page }) => {

@@ -12,10 +12,11 @@ const SPOTLIGHT_ID = 'cursor-spotlight';
 
 export function RootFrame({ children }: { children: ComponentChildren }) {
   const sky = useRef<HTMLCanvasElement>(null);
-  const trail = useRef<HTMLCanvasElement>(null);
+  const sparkles = useRef<HTMLDivElement>(null);
+  const trail = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
-    const stopSky = startSky(sky.current);
+    const stopSky = startSky(sky.current, sparkles.current);
     const stopPointer = startPointerEffect(trail.current, document.getElementById(SPOTLIGHT_ID));
     return () => {
       stopSky();
@@ -28,7 +29,9 @@ export function RootFrame({ children }: { children: ComponentChildren }) {
       <div id={SPOTLIGHT_ID} class="cursor-spotlight" aria-hidden="true" />
       <div class="dot-grid" aria-hidden="true" />
       <canvas ref={sky} class="sky-canvas" aria-hidden="true" />
-      <canvas ref={trail} class="trail-canvas" aria-hidden="true" />
+      {/* The effects fill these two with canvases of their own; the page renders none inside. */}
+      <div ref={sparkles} class="sky-sparkles" aria-hidden="true" />
+      <div ref={trail} class="trail-layer" aria-hidden="true" />
       <main class="root-main">{children}</main>
       <Footer />
     </>

@@ -1,6 +1,8 @@
-// The pointer effect: the spotlight follows the pointer, glass panels learn where it is for
-// their glow, and every mouse move throws sparkles on the trail canvas. It asks for a frame
-// only while sparkles are alive or the pointer has moved since the last one.
+// The pointer effect: the spotlight follows the pointer, the glass panels under it learn where
+// it is for their glow, and every mouse move throws sparkles on the trail canvas. It asks for a
+// frame only while sparkles are alive or the pointer has moved since the last one. The trail's
+// window-sized canvas exists only while there are sparkles: made at the first move, let go
+// when the last one has faded.
 import { motionReduced } from '../look/lookPreferences';
 import { documentSeen, mayAnimate, watchActivity } from './effectActivity';
 import { traceFourPointStar } from './fourPointStar';
@@ -8,11 +10,24 @@ import { advanceParticles, particleBounds, spawnParticles, trailSteps, type Pixe
 
 const SPOTLIGHT_RADIUS = 80;
 
-/** Sets each glass panel's glow centre to the pointer, relative to the panel's box. */
-function aimGlassGlow(x: number, y: number): void {
+/** The glass panels holding `target`, innermost first: the ones whose glow shows. */
+function glassPanelsAt(target: EventTarget | null): HTMLElement[] {
+  const panels: HTMLElement[] = [];
+  let panel = target instanceof Element ? target.closest<HTMLElement>('.glass') : null;
+  while (panel) {
+    panels.push(panel);
+    panel = panel.parentElement?.closest<HTMLElement>('.glass') ?? null;
+  }
+  return panels;
+}
+
+/**
+ * Sets the glow centre of `panels` to the pointer, relative to each one's box. Only the panels
+ * under the pointer show a glow, so the others are left alone and need no repaint.
+ */
+function aimGlassGlow(panels: readonly HTMLElement[], x: number, y: number): void {
   // Every box is measured before any panel is written to: a write between two measurements
   // would make the browser lay the page out again once per panel.
-  const panels = [...document.querySelectorAll<HTMLElement>('.glass')];
   const boxes = panels.map((panel) => panel.getBoundingClientRect());
   panels.forEach((panel, i) => {
     panel.style.setProperty('--mouse-x', `${x - boxes[i].left}px`);
@@ -39,11 +54,33 @@ function drawParticle(ctx: CanvasRenderingContext2D, p: TrailParticle): void {
   ctx.restore();
 }
 
-/** Starts the effect; a missing spotlight or canvas leaves that part out. */
-export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: HTMLElement | null): () => void {
-  const ctx = canvas?.getContext('2d') ?? null;
+/** Starts the effect; the trail's canvas goes into `trailLayer`; a missing spotlight or layer leaves that part out. */
+export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HTMLElement | null): () => void {
+  let canvas: HTMLCanvasElement | null = null;
+  let ctx: CanvasRenderingContext2D | null = null;
   // What the last frame drew, and so what the next must clear.
   let painted: PixelBox | null = null;
+
+  const openTrail = () => {
+    if (canvas || !trailLayer) return;
+    canvas = document.createElement('canvas');
+    canvas.className = 'trail-canvas';
+    canvas.width = window.innerWidth;
+    canvas.height = window.innerHeight;
+    ctx = canvas.getContext('2d');
+    trailLayer.append(canvas);
+    painted = null;
+  };
+  const closeTrail = () => {
+    if (!canvas) return;
+    // A canvas of no size holds no pixels, even while something still refers to it.
+    canvas.width = 0;
+    canvas.height = 0;
+    canvas.remove();
+    canvas = null;
+    ctx = null;
+    painted = null;
+  };
   const resize = () => {
     if (!canvas) return;
     // Setting the size also clears the surface.
@@ -51,12 +88,13 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
     canvas.height = window.innerHeight;
     painted = null;
   };
-  resize();
 
   let pointerX = window.innerWidth / 2;
   let pointerY = window.innerHeight / 2;
   let particles: TrailParticle[] = [];
   let moved = false;
+  // The glass panels under the pointer at its last move.
+  let glowPanels: HTMLElement[] = [];
   let pending = 0;
   // The time of the last frame that moved the sparkles; 0 when none are alive.
   let lastAdvance = 0;
@@ -74,6 +112,7 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
     if (spotlight && moved) {
       spotlight.style.transform = `translate(${pointerX - SPOTLIGHT_RADIUS}px, ${pointerY - SPOTLIGHT_RADIUS}px)`;
     }
+    if (moved && glowPanels.length > 0) aimGlassGlow(glowPanels, pointerX, pointerY);
     moved = false;
     // Clearing an already empty canvas changes nothing on screen but still makes the
     // compositor redo every blurred glass panel, so an idle trail is left alone.
@@ -85,6 +124,7 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
     lastAdvance = particles.length > 0 ? now : 0;
     if (ctx) for (const p of particles) drawParticle(ctx, p);
     painted = particleBounds(particles);
+    if (particles.length === 0) closeTrail();
     requestDraw();
   };
 
@@ -101,9 +141,10 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
     // in an unfocused or hidden window nothing is drawn until it is back.
     if (motionReduced()) return;
     moved = true;
+    glowPanels = glassPanelsAt(event.target);
     if (!documentSeen()) return;
+    openTrail();
     spawnParticles(particles, pointerX, pointerY, Math.random);
-    aimGlassGlow(pointerX, pointerY);
     requestDraw();
   };
 
@@ -115,7 +156,8 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
       particles = [];
       lastAdvance = 0;
       moved = false;
-      clearTrail();
+      glowPanels = [];
+      closeTrail();
       spotlight?.style.removeProperty('transform');
       for (const panel of document.querySelectorAll<HTMLElement>('.glass')) {
         panel.style.removeProperty('--mouse-x');
@@ -139,5 +181,6 @@ export function startPointerEffect(canvas: HTMLCanvasElement | null, spotlight: 
     window.removeEventListener('resize', resize);
     stopWatching();
     cancelAnimationFrame(pending);
+    closeTrail();
   };
 }

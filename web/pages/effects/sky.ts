@@ -1,11 +1,12 @@
-// The night sky behind every framed page: moon, halo and twinkling stars. The twinkle
+// The night sky behind every framed page: moon, halo and dots drawn once on a window-sized
+// canvas, and the sparkles that twinkle, each in a small canvas of its own. The twinkle
 // follows the clock at the pace of a 60 frames-a-second display and the sky redraws at most
 // ten times a second (four when the window is painted without compositing), so a fast
 // display costs no more than a slow one. It asks for no frame while the window is hidden or
 // unfocused, nor under reduced motion, where it is drawn once and stays still.
 import { traceFourPointStar } from './fourPointStar';
 import { mayAnimate, watchActivity } from './effectActivity';
-import { createSkyStars, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SKY_REDRAW_MS, twinkleAlpha, twinkleFrameAt } from './skyStars';
+import { createSkyStars, drawGroups, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SKY_REDRAW_MS, starBox, twinkleAlpha, twinkleFrameAt } from './skyStars';
 
 const HALO_INNER = 18;
 const HALO_OUTER = 108;
@@ -31,16 +32,26 @@ function drawMoonSurface(): HTMLCanvasElement | null {
   return surface;
 }
 
-/** Starts the sky on `canvas`; returns the function that stops it. */
-export function startSky(canvas: HTMLCanvasElement | null): () => void {
+/** The sky on `canvas`, its sparkles in small canvases added to `sparkleLayer`; returns the function that stops it. */
+export function startSky(canvas: HTMLCanvasElement | null, sparkleLayer: HTMLElement | null): () => void {
   const ctx = canvas?.getContext('2d');
   if (!canvas || !ctx) return () => {};
 
   const stars = createSkyStars(Math.random);
+  const dots = stars.filter((s) => s.type === 'dot');
+  const sparkles = stars
+    .filter((s) => s.type === 'sparkle')
+    .map((star) => ({ star, canvas: document.createElement('canvas'), x: 0, y: 0, box: starBox(0, 0, star.r), alpha: -1 }));
+  for (const s of sparkles) {
+    s.canvas.className = 'sky-sparkle';
+    sparkleLayer?.append(s.canvas);
+  }
   const moon = drawMoonSurface();
   const started = performance.now();
   // The glass mode is set before the page runs and stays for the document's life.
-  const slotMs = document.documentElement.dataset.glass === 'painted' ? PAINTED_SKY_REDRAW_MS : SKY_REDRAW_MS;
+  const painted = document.documentElement.dataset.glass === 'painted';
+  const slotMs = painted ? PAINTED_SKY_REDRAW_MS : SKY_REDRAW_MS;
+  let groups: number[][] = [];
   let frame = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
   let pending = 0;
@@ -58,35 +69,53 @@ export function startSky(canvas: HTMLCanvasElement | null): () => void {
     return halo;
   };
 
-  const draw = () => {
-    const width = window.innerWidth;
-    const height = window.innerHeight;
-    ctx.clearRect(0, 0, canvas.width, canvas.height);
-
+  // What stays still: halo, moon and the dots, at their first twinkle. Drawn once per window size.
+  const drawStill = (width: number, height: number) => {
     const centre = moonCentre(width);
     ctx.fillStyle = haloFor(width, centre);
     ctx.beginPath();
     ctx.arc(centre.x, centre.y, HALO_OUTER, 0, 2 * Math.PI);
     ctx.fill();
     if (moon) ctx.drawImage(moon, centre.x - MOON_SURFACE / 2, centre.y - MOON_SURFACE / 2);
-
-    for (const star of stars) {
-      const alpha = twinkleAlpha(star, frame);
-      const x = star.x * width;
-      const y = star.y * height;
+    for (const star of dots) {
+      ctx.fillStyle = `rgba(255, 255, 255, ${twinkleAlpha(star, 0)})`;
       ctx.beginPath();
-      if (star.type === 'dot') {
-        ctx.fillStyle = `rgba(255, 255, 255, ${alpha})`;
-        ctx.arc(x, y, star.r, 0, 2 * Math.PI);
-        ctx.fill();
-      } else {
-        ctx.globalAlpha = alpha;
-        ctx.fillStyle = '#ffffff';
-        traceFourPointStar(ctx, x, y, star.r);
-        ctx.fill();
-        ctx.globalAlpha = 1;
-      }
+      ctx.arc(star.x * width, star.y * height, star.r, 0, 2 * Math.PI);
+      ctx.fill();
     }
+  };
+
+  // A sparkle is redrawn in its own small canvas, and only when its alpha has changed: the
+  // window repaints that box alone, not the whole sky.
+  const drawSparkle = (s: (typeof sparkles)[number]) => {
+    const alpha = twinkleAlpha(s.star, frame);
+    if (alpha === s.alpha) return;
+    const sctx = s.canvas.getContext('2d');
+    if (!sctx) return;
+    s.alpha = alpha;
+    sctx.clearRect(0, 0, s.canvas.width, s.canvas.height);
+    sctx.globalAlpha = alpha;
+    sctx.fillStyle = '#ffffff';
+    sctx.beginPath();
+    traceFourPointStar(sctx, s.x - s.box.x, s.y - s.box.y, s.star.r);
+    sctx.fill();
+  };
+
+  const placeSparkles = (width: number, height: number) => {
+    for (const s of sparkles) {
+      s.x = s.star.x * width;
+      s.y = s.star.y * height;
+      s.box = starBox(s.x, s.y, s.star.r);
+      // Setting the size clears the surface.
+      s.canvas.width = s.box.width;
+      s.canvas.height = s.box.height;
+      s.canvas.style.left = `${s.box.x}px`;
+      s.canvas.style.top = `${s.box.y}px`;
+      s.alpha = -1;
+    }
+    // Painted without compositing, the sparkles are redrawn a group per frame, so that the
+    // window repaints each one's box rather than the box around them all.
+    groups = painted ? drawGroups(sparkles.map((s) => s.box)) : [sparkles.map((_, i) => i)];
   };
 
   const stopLoop = () => {
@@ -96,31 +125,39 @@ export function startSky(canvas: HTMLCanvasElement | null): () => void {
     pending = 0;
   };
 
-  // One redraw per slot: wait for the slot to begin, then draw in the next animation frame.
+  // One redraw per slot: wait for the slot to begin, then draw in the next animation frames.
   const scheduleNext = () => {
     if (timer !== undefined || pending !== 0 || !mayAnimate()) return;
     timer = setTimeout(() => {
       timer = undefined;
       if (!mayAnimate()) return;
-      pending = requestAnimationFrame((now) => {
+      let group = 0;
+      const drawGroup = (now: number) => {
         pending = 0;
-        frame = twinkleFrameAt(now - started, slotMs);
-        draw();
-        scheduleNext();
-      });
+        if (group === 0) frame = twinkleFrameAt(now - started, slotMs);
+        for (const i of groups[group] ?? []) drawSparkle(sparkles[i]!);
+        group += 1;
+        if (group < groups.length && mayAnimate()) pending = requestAnimationFrame(drawGroup);
+        else scheduleNext();
+      };
+      pending = requestAnimationFrame(drawGroup);
     }, msToNextSlot(performance.now() - started, slotMs));
   };
 
   const onActivity = () => {
     if (mayAnimate()) scheduleNext();
-    else stopLoop(); // the last picture stays on the canvas
+    else stopLoop(); // the last picture stays on the canvases
   };
 
   const resize = () => {
     // Setting the size clears the surface, so the current picture is drawn again at once.
-    canvas.width = window.innerWidth;
-    canvas.height = window.innerHeight;
-    draw();
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    canvas.width = width;
+    canvas.height = height;
+    drawStill(width, height);
+    placeSparkles(width, height);
+    for (const s of sparkles) drawSparkle(s);
   };
   resize();
   window.addEventListener('resize', resize);
@@ -131,5 +168,6 @@ export function startSky(canvas: HTMLCanvasElement | null): () => void {
     window.removeEventListener('resize', resize);
     stopWatching();
     stopLoop();
+    for (const s of sparkles) s.canvas.remove();
   };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { createSkyStars, DOT_COUNT, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SPARKLE_COUNT, twinkleAlpha, twinkleFrameAt } from './skyStars';
+import { createSkyStars, DOT_COUNT, drawGroups, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SPARKLE_COUNT, starBox, twinkleAlpha, twinkleFrameAt } from './skyStars';
 import { sequence } from './sequence';
 
 describe('sky stars', () => {
@@ -65,5 +65,44 @@ describe('sky stars', () => {
   test('the moon stays 110 px from the right edge, 90 px down', () => {
     expect(moonCentre(1000)).toEqual({ x: 890, y: 90 });
     expect(moonCentre(375)).toEqual({ x: 265, y: 90 });
+  });
+
+  test.each([
+    // centre, radius, box: a pixel of antialiasing around the star, on whole pixels
+    [10, 20, 4, { x: 5, y: 15, width: 10, height: 10 }],
+    [10.5, 20.25, 4.2, { x: 5, y: 15, width: 11, height: 11 }],
+    [0, 0, 9, { x: -10, y: -10, width: 20, height: 20 }],
+  ])('a star at (%f, %f) of radius %f covers %o', (x, y, r, box) => {
+    expect(starBox(x, y, r)).toEqual(box);
+  });
+
+  const box = (y: number, height = 10) => ({ x: 0, y, width: 10, height });
+  /** Whether two boxes of a group share a pixel row or sit closer than two pixels. */
+  const crowded = (boxes: ReturnType<typeof box>[], group: number[]) =>
+    group.some((a) => group.some((b) => a !== b && boxes[a]!.y <= boxes[b]!.y && boxes[b]!.y < boxes[a]!.y + boxes[a]!.height + 2));
+
+  test.each([
+    ['apart, one group', [box(0), box(20), box(40)], [[0, 1, 2]]],
+    ['rows shared, split', [box(0), box(5), box(12), box(30)], [[0, 2, 3], [1]]],
+    ['nine in a column, at most eight a group', Array.from({ length: 9 }, (_, i) => box(i * 20)), [[0, 1, 2, 3, 4, 5, 6, 7], [8]]],
+    ['none, no group', [], []],
+  ])('boxes %s', (_, boxes, groups) => {
+    expect(drawGroups(boxes)).toEqual(groups);
+  });
+
+  test('every sparkle of a random sky lands in one group, none crowded, at most eight a group', () => {
+    for (let seed = 1; seed <= 20; seed++) {
+      let state = seed;
+      const random = () => ((state = (state * 16807) % 2147483647) - 1) / 2147483646;
+      const boxes = createSkyStars(random)
+        .filter((s) => s.type === 'sparkle')
+        .map((s) => starBox(s.x * 1280, s.y * 800, s.r));
+      const groups = drawGroups(boxes);
+      expect(groups.flat().sort((a, b) => a - b)).toEqual(boxes.map((_, i) => i));
+      for (const group of groups) {
+        expect(group.length).toBeLessThanOrEqual(8);
+        expect(crowded(boxes, group)).toBe(false);
+      }
+    }
   });
 });

@@ -79,6 +79,49 @@ export function twinkleAlpha(star: SkyStar, frame: number): number {
   return star.opacity * (0.35 * Math.sin(frame * star.twinkleSpeed + star.phase) + 0.65);
 }
 
+export interface PixelBox {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** Whole pixels covering a star of radius `r` centred at (`x`, `y`), antialiasing included. */
+export function starBox(x: number, y: number, r: number): PixelBox {
+  const left = Math.floor(x - r - 1);
+  const top = Math.floor(y - r - 1);
+  return { x: left, y: top, width: Math.ceil(x + r + 1) - left, height: Math.ceil(y + r + 1) - top };
+}
+
+/**
+ * The most boxes redrawn in one frame. Painted without compositing, the engine repaints the
+ * rectangles a frame made dirty one by one only while there are at most ten of them after
+ * cutting them into horizontal bands; past that it repaints the box around them all, which
+ * for stars across the sky is the whole window.
+ */
+export const BOXES_PER_FRAME = 8;
+
+/**
+ * Splits `boxes` (by index) into groups to redraw one per frame: within a group no two boxes
+ * share a pixel row (two pixels apart at least), so each stays one rectangle of its own, and
+ * no group holds more than `limit`.
+ */
+export function drawGroups(boxes: readonly PixelBox[], limit = BOXES_PER_FRAME): number[][] {
+  const order = boxes.map((_, i) => i).sort((a, b) => boxes[a]!.y - boxes[b]!.y);
+  const groups: { members: number[]; bottom: number }[] = [];
+  for (const i of order) {
+    const box = boxes[i]!;
+    let group = groups.find((g) => g.members.length < limit && g.bottom + 2 <= box.y);
+    if (!group) {
+      group = { members: [], bottom: -Infinity };
+      groups.push(group);
+    }
+    group.members.push(i);
+    group.bottom = box.y + box.height;
+  }
+  return groups.map((g) => g.members.sort((a, b) => a - b));
+}
+
 export function moonCentre(width: number): { x: number; y: number } {
   return { x: width - MOON_RIGHT, y: MOON_TOP };
 }
