@@ -33,21 +33,47 @@ interface DayRange {
   months: Int32Array;
 }
 
+/** Zones change their clocks months apart; a week between two readings misses no change. */
+const OFFSET_STRIDE = 7;
+
+/**
+ * The zone's offset (as getTimezoneOffset gives it) at UTC midnight of days `first - 1` to
+ * `first + count + 1`, entry i for day first - 1 + i. The zone is asked once a week, and day by
+ * day only across a week whose two ends differ, instead of once for every day.
+ */
+function midnightOffsets(first: number, count: number): Float64Array {
+  const offsets = new Float64Array(count + 3);
+  // One Date reused as a probe: nothing allocated per reading.
+  const probe = new Date(0);
+  const offsetAt = (i: number) => (probe.setTime((first - 1 + i) * DAY_MS), probe.getTimezoneOffset());
+  const last = offsets.length - 1;
+  let from = 0;
+  let before = offsetAt(0);
+  offsets[0] = before;
+  while (from < last) {
+    const to = Math.min(last, from + OFFSET_STRIDE);
+    const after = offsetAt(to);
+    if (after === before) offsets.fill(after, from + 1, to + 1);
+    else for (let i = from + 1; i <= to; i++) offsets[i] = i === to ? after : offsetAt(i);
+    from = to;
+    before = after;
+  }
+  return offsets;
+}
+
 export function dayRange(first: number, count: number): DayRange {
   const startsMs = new Float64Array(count + 1);
   const startsMinute = new Float64Array(count + 1);
-  // One Date reused as a probe: a zone lookup per day, and nothing allocated per day.
-  const probe = new Date(0);
-  const offsetAt = (ms: number) => (probe.setTime(ms), probe.getTimezoneOffset());
-  let before = offsetAt((first - 1) * DAY_MS);
-  let at = offsetAt(first * DAY_MS);
+  const offsets = midnightOffsets(first, count);
   // getTimezoneOffset gives whole minutes, so an offset is trusted once the Date constructor
   // has agreed with it (old local mean times were off by seconds).
   let trusted = NaN;
   let wholeMinutes = true;
   for (let i = 0; i <= count; i++) {
     const midnight = (first + i) * DAY_MS;
-    const after = offsetAt(midnight + DAY_MS);
+    const before = offsets[i]!;
+    const at = offsets[i + 1]!;
+    const after = offsets[i + 2]!;
     // With one offset from the day before to the day after, the day starts at midnight shifted
     // by it; near a clock change the Date constructor says where the day starts.
     const steady = before === at && at === after;
@@ -59,8 +85,6 @@ export function dayRange(first: number, count: number): DayRange {
     startsMs[i] = start;
     startsMinute[i] = (start - first * DAY_MS) / 60_000;
     if (!Number.isInteger(startsMinute[i])) wholeMinutes = false;
-    before = at;
-    at = after;
   }
   const firstYear = new Date(startsMs[0]!).getUTCFullYear();
   const lastYear = new Date(startsMs[count]!).getUTCFullYear();

@@ -204,7 +204,7 @@ describe('timestamps placed in a range of days', () => {
 
   // Havana skips and repeats its midnights, Santiago and Beirut change clocks at 24:00, Kolkata and
   // Chatham are off by parts of an hour, Monrovia in 1935 by 44 min 30 s, so its days started
-  // between minutes.
+  // between minutes; Casablanca turns its clocks back and forth around Ramadan, weeks apart.
   const zones: [string, number][] = [
     ['Europe/Berlin', 2025],
     ['America/Havana', 2025],
@@ -213,6 +213,7 @@ describe('timestamps placed in a range of days', () => {
     ['Asia/Kolkata', 2025],
     ['Pacific/Chatham', 2025],
     ['Africa/Monrovia', 1935],
+    ['Africa/Casablanca', 2025],
   ];
   function inZone(zone: string, work: () => void) {
     process.env.TZ = zone;

@@ -3,7 +3,7 @@
 // then a fixed guess per difficulty.
 import type { Difficulty, ProgressMap, Question } from '../../tracker';
 import { entryDuration } from '../../tracker/progressShape';
-import { dayNumber, timestampDay } from './calendarDays';
+import { dayNumber, dayRange, rangeDayOf } from './calendarDays';
 
 export const GUESSED_MINUTES: Readonly<Record<Difficulty, number>> = { Easy: 15, Medium: 30, Hard: 45 };
 /** The window of the median table, in days. */
@@ -17,11 +17,15 @@ export function median(values: readonly number[]): number | null {
   return sorted.length % 2 === 1 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
 }
 
-function timesOf(record: ProgressMap[string] | undefined): number[] {
-  const times: number[] = [];
-  for (const entry of record?.reviewHistory ?? []) {
-    const seconds = entryDuration(entry);
-    if (seconds !== null) times.push(seconds);
+// Indexed loops in the passes over every review: they run once per page, before the engine
+// optimises them, and iterators and entry pairs would allocate at every step there.
+function timesOf(record: ProgressMap[string] | undefined): number[] | null {
+  const history = record?.reviewHistory;
+  if (!Array.isArray(history)) return null;
+  let times: number[] | null = null;
+  for (let h = 0; h < history.length; h++) {
+    const seconds = entryDuration(history[h]);
+    if (seconds !== null) (times ??= []).push(seconds);
   }
   return times;
 }
@@ -34,12 +38,14 @@ export function minutesEstimate(questions: readonly Question[], progress: Progre
   for (const question of questions) byId.set(question.id, question);
   const difficultyTimes: Record<Difficulty, number[]> = { Easy: [], Medium: [], Hard: [] };
   const own = new Map<number, number>();
-  for (const [id, record] of Object.entries(progress)) {
-    const times = timesOf(record);
-    if (times.length === 0) continue;
+  const ids = Object.keys(progress);
+  for (let r = 0; r < ids.length; r++) {
+    const times = timesOf(progress[ids[r]!]);
+    if (times === null) continue;
+    const id = Number(ids[r]);
     // A review counts at least a minute, as the times are shown in whole minutes.
-    own.set(Number(id), Math.max(1, median(times)! / 60));
-    const difficulty = byId.get(Number(id))?.difficulty;
+    own.set(id, Math.max(1, median(times)! / 60));
+    const difficulty = byId.get(id)?.difficulty;
     if (difficulty) difficultyTimes[difficulty].push(...times);
   }
   const byDifficulty = {} as Record<Difficulty, number>;
@@ -53,13 +59,18 @@ export function minutesEstimate(questions: readonly Question[], progress: Progre
 
 /** Expected minutes due on each of `days` days from today; what is overdue counts today. */
 export function forecastMinutes(progress: ProgressMap, estimate: MinutesEstimate, now: Date, days: number): number[] {
-  const today = dayNumber(now);
-  const minutes = new Array<number>(days).fill(0);
-  for (const record of Object.values(progress)) {
+  const minutes = new Array<number>(Math.max(0, days)).fill(0);
+  if (days <= 0) return minutes;
+  // The days' starts are worked out once, and each date placed against them (see calendarDays).
+  const range = dayRange(dayNumber(now), days);
+  const records = Object.values(progress);
+  for (let r = 0; r < records.length; r++) {
+    const record = records[r]!;
     if (record.status !== 'reviewing') continue;
-    const day = timestampDay(record.nextReviewDate);
-    if (day === null) continue;
-    const offset = Math.max(0, day - today);
+    const day = rangeDayOf(range, record.nextReviewDate);
+    if (Number.isNaN(day)) continue;
+    // Overdue (before the range) counts today.
+    const offset = Math.max(0, day);
     if (offset < days) minutes[offset]! += estimate(record.id);
   }
   return minutes.map((m) => Math.round(m));
@@ -97,13 +108,20 @@ export function medianTimes(
     if (list) list.push(seconds);
     else map.set(key, [seconds]);
   };
-  for (const record of Object.values(progress)) {
+  const until = now.getTime();
+  const records = Object.values(progress);
+  for (let r = 0; r < records.length; r++) {
+    const record = records[r]!;
     const question = byId.get(record.id);
-    if (!question) continue;
-    for (const entry of record.reviewHistory) {
+    const history = record.reviewHistory;
+    if (!question || !Array.isArray(history)) continue;
+    for (let h = 0; h < history.length; h++) {
+      const entry = history[h]!;
+      // Most reviews carry no time: their date is not even read.
       const seconds = entryDuration(entry);
+      if (seconds === null) continue;
       const at = Date.parse(entry.date);
-      if (seconds === null || Number.isNaN(at) || at < since || at > now.getTime()) continue;
+      if (Number.isNaN(at) || at < since || at > until) continue;
       add(difficulty, question.difficulty, seconds);
       add(category, question.category, seconds);
     }
