@@ -35,29 +35,56 @@ function aimGlassGlow(panels: readonly HTMLElement[], x: number, y: number): voi
   });
 }
 
-function drawParticle(ctx: CanvasRenderingContext2D, p: TrailParticle): void {
-  ctx.save();
-  ctx.translate(p.x, p.y);
-  ctx.rotate(p.rotation);
-  ctx.globalAlpha = Math.max(0, p.life);
-  ctx.fillStyle = `hsl(${p.hue}, 100%, 80%)`;
+/** The size a sparkle's picture is drawn at; a particle is a scaled copy, never larger. */
+const SPRITE_SIZE = 10;
+/** The picture reaches twice the size from its centre, plus a pixel of antialiasing. */
+const SPRITE_REACH = 2 * SPRITE_SIZE + 1;
+
+/**
+ * One picture per hue of a sparkle and its glow, drawn once: a frame then copies a scaled,
+ * turned and faded picture per particle instead of building a path and a gradient for each.
+ */
+function drawSprite(hue: number): HTMLCanvasElement | null {
+  const sprite = document.createElement('canvas');
+  sprite.width = 2 * SPRITE_REACH;
+  sprite.height = 2 * SPRITE_REACH;
+  const ctx = sprite.getContext('2d');
+  if (!ctx) return null;
+  ctx.translate(SPRITE_REACH, SPRITE_REACH);
+  ctx.fillStyle = `hsl(${hue}, 100%, 80%)`;
   ctx.beginPath();
-  traceFourPointStar(ctx, 0, 0, p.size);
+  traceFourPointStar(ctx, 0, 0, SPRITE_SIZE);
   ctx.fill();
-  const glow = ctx.createRadialGradient(0, 0, 0, 0, 0, 2 * p.size);
-  glow.addColorStop(0, `hsla(${p.hue}, 100%, 80%, 0.4)`);
-  glow.addColorStop(1, `hsla(${p.hue}, 100%, 80%, 0)`);
+  const glow = ctx.createRadialGradient(0, 0, 0, 0, 0, 2 * SPRITE_SIZE);
+  glow.addColorStop(0, `hsla(${hue}, 100%, 80%, 0.4)`);
+  glow.addColorStop(1, `hsla(${hue}, 100%, 80%, 0)`);
   ctx.fillStyle = glow;
   ctx.beginPath();
-  ctx.arc(0, 0, 2 * p.size, 0, 2 * Math.PI);
+  ctx.arc(0, 0, 2 * SPRITE_SIZE, 0, 2 * Math.PI);
   ctx.fill();
-  ctx.restore();
+  return sprite;
+}
+
+function drawParticle(ctx: CanvasRenderingContext2D, sprites: Map<number, HTMLCanvasElement | null>, p: TrailParticle): void {
+  let sprite = sprites.get(p.hue);
+  if (sprite === undefined) {
+    sprite = drawSprite(p.hue);
+    sprites.set(p.hue, sprite);
+  }
+  if (!sprite) return;
+  const scale = p.size / SPRITE_SIZE;
+  const cos = Math.cos(p.rotation) * scale;
+  const sin = Math.sin(p.rotation) * scale;
+  ctx.setTransform(cos, sin, -sin, cos, p.x, p.y);
+  ctx.globalAlpha = Math.max(0, p.life);
+  ctx.drawImage(sprite, -SPRITE_REACH, -SPRITE_REACH);
 }
 
 /** Starts the effect; the trail's canvas goes into `trailLayer`; a missing spotlight or layer leaves that part out. */
 export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HTMLElement | null): () => void {
   let canvas: HTMLCanvasElement | null = null;
   let ctx: CanvasRenderingContext2D | null = null;
+  const sprites = new Map<number, HTMLCanvasElement | null>();
   // What the last frame drew, and so what the next must clear.
   let painted: PixelBox | null = null;
 
@@ -122,7 +149,11 @@ export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HT
     // area repainted each frame.
     particles = advanceParticles(particles, lastAdvance === 0 ? 1 : trailSteps(now - lastAdvance));
     lastAdvance = particles.length > 0 ? now : 0;
-    if (ctx) for (const p of particles) drawParticle(ctx, p);
+    if (ctx) {
+      for (const p of particles) drawParticle(ctx, sprites, p);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+    }
     painted = particleBounds(particles);
     if (particles.length === 0) closeTrail();
     requestDraw();
