@@ -15,19 +15,21 @@ async function openPaused(page: Page, path: string, width = 1000, height = 800):
   await page.clock.pauseAt(new Date(now + 2000));
 }
 
-/** Painted (non-transparent) pixels of a canvas, optionally inside a box. */
-function paintedPixels(page: Page, selector: string, box?: { x: number; y: number; w: number; h: number }): Promise<number> {
-  return page.evaluate(
-    ({ selector, box }) => {
-      const canvas = document.querySelector(selector) as HTMLCanvasElement;
-      const area = box ?? { x: 0, y: 0, w: canvas.width, h: canvas.height };
-      const data = canvas.getContext('2d')!.getImageData(area.x, area.y, area.w, area.h).data;
-      let count = 0;
+/** Painted (non-transparent) pixels of the trail, whose strips stack down the window, optionally inside a box of the window. */
+function trailPixels(page: Page, box?: { x: number; y: number; w: number; h: number }): Promise<number> {
+  return page.evaluate((box) => {
+    let count = 0;
+    for (const canvas of document.querySelectorAll<HTMLCanvasElement>('.trail-canvas')) {
+      const top = canvas.offsetTop;
+      const area = box ?? { x: 0, y: 0, w: window.innerWidth, h: window.innerHeight };
+      const y = Math.max(area.y, top);
+      const bottom = Math.min(area.y + area.h, top + canvas.height);
+      if (bottom <= y) continue;
+      const data = canvas.getContext('2d')!.getImageData(area.x, y - top, area.w, bottom - y).data;
       for (let i = 3; i < data.length; i += 4) if (data[i] > 0) count++;
-      return count;
-    },
-    { selector, box },
-  );
+    }
+    return count;
+  }, box);
 }
 
 function pixel(page: Page, x: number, y: number): Promise<number[]> {
@@ -51,42 +53,39 @@ test('without a mouse move there is no trail canvas and the spotlight stays cent
   expect(await spotlightCentre(page)).toEqual({ x: 500, y: 400 });
 });
 
-test('a mouse move makes the trail canvas and throws sparkles; within 56 frames they and the canvas are gone; the spotlight follows', async ({ page }) => {
+test('a mouse move makes the trail canvases and throws sparkles; within 56 frames they and the canvases are gone; the spotlight follows', async ({ page }) => {
   await openPaused(page, '/leetcode/tracker/');
   await page.mouse.move(300, 500);
   await page.clock.runFor(FRAME_MS);
   expect(await spotlightCentre(page)).toEqual({ x: 300, y: 500 });
-  await expect(page.locator('.trail-canvas')).toHaveCount(1);
-  expect(await paintedPixels(page, '.trail-canvas', { x: 250, y: 450, w: 100, h: 100 })).toBeGreaterThan(20);
+  // Full-width strips of 160 px down the 800 px window.
+  await expect(page.locator('.trail-canvas')).toHaveCount(5);
+  expect(await trailPixels(page, { x: 250, y: 450, w: 100, h: 100 })).toBeGreaterThan(20);
   await page.clock.runFor(30 * FRAME_MS);
-  await expect(page.locator('.trail-canvas')).toHaveCount(1);
+  await expect(page.locator('.trail-canvas')).toHaveCount(5);
   await page.clock.runFor(27 * FRAME_MS);
   await expect(page.locator('.trail-canvas')).toHaveCount(0);
   // A move after that makes a new one.
   await page.mouse.move(320, 510);
   await page.clock.runFor(FRAME_MS);
-  expect(await paintedPixels(page, '.trail-canvas', { x: 270, y: 460, w: 100, h: 100 })).toBeGreaterThan(20);
+  expect(await trailPixels(page, { x: 270, y: 460, w: 100, h: 100 })).toBeGreaterThan(20);
 });
 
-test('the moon keeps 110 px from the right edge; the sky and the trail canvases follow the window size', async ({ page }) => {
+test('the moon keeps 110 px from the right edge; the sky canvas and the trail strips follow the window size', async ({ page }) => {
   await openPaused(page, '/leetcode/tracker/', 1000, 800);
+  // The sky's size, the trail's widths and the rows its strips cover, top to bottom, and the window's.
   const sizes = () =>
-    page.evaluate(() =>
-      [...document.querySelectorAll('.sky-canvas, .trail-canvas')].map((c) => [
-        (c as HTMLCanvasElement).width,
-        (c as HTMLCanvasElement).height,
-        window.innerWidth,
-        window.innerHeight,
-      ]),
-    );
-  expect(await sizes()).toEqual([[1000, 800, 1000, 800]]);
-  // The trail's canvas, made by a move, lives long enough to see the resize.
+    page.evaluate(() => {
+      const sky = document.querySelector('.sky-canvas') as HTMLCanvasElement;
+      const strips = [...document.querySelectorAll<HTMLCanvasElement>('.trail-canvas')];
+      const rows = strips.map((c) => `${c.offsetTop}+${c.height}`).join(' ');
+      return [[sky.width, sky.height], [...new Set(strips.map((c) => c.width))], rows, [window.innerWidth, window.innerHeight]];
+    });
+  expect(await sizes()).toEqual([[1000, 800], [], '', [1000, 800]]);
+  // The trail's strips, made by a move, live long enough to see the resize.
   await page.mouse.move(300, 500);
   await page.clock.runFor(FRAME_MS);
-  expect(await sizes()).toEqual([
-    [1000, 800, 1000, 800],
-    [1000, 800, 1000, 800],
-  ]);
+  expect(await sizes()).toEqual([[1000, 800], [1000], '0+160 160+160 320+160 480+160 640+160', [1000, 800]]);
   // The crescent is lit on its left; the halo fades out to 108 px around (W - 110, 90).
   const lit = await pixel(page, 860, 90);
   expect(lit[0]).toBeGreaterThan(240);
@@ -97,12 +96,7 @@ test('the moon keeps 110 px from the right edge; the sky and the trail canvases 
 
   await page.setViewportSize({ width: 700, height: 600 });
   // The resize event comes with the browser's next rendering step; then one frame redraws.
-  await expect
-    .poll(sizes)
-    .toEqual([
-      [700, 600, 700, 600],
-      [700, 600, 700, 600],
-    ]);
+  await expect.poll(sizes).toEqual([[700, 600], [700], '0+160 160+160 320+160 480+120', [700, 600]]);
   await page.clock.runFor(FRAME_MS);
   expect((await pixel(page, 560, 90))[3]).toBe(255);
 });
@@ -112,10 +106,15 @@ test('glass panels learn where the pointer is, and keep it while the page scroll
   const panel = page.locator('.glass').first();
   const defaults = await panel.evaluate((el) => getComputedStyle(el).getPropertyValue('--mouse-x').trim());
   expect(defaults).toBe('50%');
-  // The glow layer draws at the panel's values, though they are kept from inheriting.
-  const glowLayer = () => panel.evaluate((el) => getComputedStyle(el, '::after').backgroundImage);
-  // Centred, which the browser writes without a position.
-  expect(await glowLayer()).toMatch(/^radial-gradient\(200px(?: at 50% 50%)?, /);
+  // The glow layer, a 400 px box centred on its offsets by its margins, sits at the panel's
+  // values, though they are kept from inheriting.
+  const glowCentre = () =>
+    panel.evaluate((el) => {
+      const style = getComputedStyle(el, '::after');
+      return [parseFloat(style.left), parseFloat(style.top)];
+    });
+  const size = await panel.evaluate((el) => [el.clientWidth, el.clientHeight]);
+  expect(await glowCentre()).toEqual([size[0] / 2, size[1] / 2]);
   const box = (await panel.boundingBox())!;
   const [x, y] = [Math.round(box.x) + 30, Math.round(box.y) + 12];
   await page.mouse.move(x, y);
@@ -130,10 +129,9 @@ test('glass panels learn where the pointer is, and keep it while the page scroll
     () => [...document.querySelectorAll<HTMLElement>('.glass')].slice(1).filter((el) => el.style.getPropertyValue('--mouse-x') !== '' && !el.matches(':hover')).length,
   );
   expect(aimedElsewhere).toBe(0);
-  const at = /^radial-gradient\(200px at ([\d.]+)px ([\d.]+)px, /.exec(await glowLayer());
-  expect(at).not.toBeNull();
-  expect(Number(at![1])).toBeCloseTo(x - box.x, 2);
-  expect(Number(at![2])).toBeCloseTo(y - box.y, 2);
+  const [cx, cy] = await glowCentre();
+  expect(cx).toBeCloseTo(x - box.x, 2);
+  expect(cy).toBeCloseTo(y - box.y, 2);
   await page.evaluate(() => window.scrollBy(0, 200));
   await page.clock.runFor(5 * FRAME_MS);
   expect(await glow()).toEqual(expected);

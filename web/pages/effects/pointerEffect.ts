@@ -1,12 +1,12 @@
 // The pointer effect: the spotlight follows the pointer, the glass panels under it learn where
 // it is for their glow, and every mouse move throws sparkles on the trail canvas. It asks for a
 // frame only while sparkles are alive or the pointer has moved since the last one. The trail's
-// window-sized canvas exists only while there are sparkles: made at the first move, let go
-// when the last one has faded.
+// canvases (full-width strips that cover the window, see trail) exist only while there are
+// sparkles: made at the first move, let go when the last one has faded.
 import { motionReduced } from '../look/lookPreferences';
 import { documentSeen, mayAnimate, watchActivity } from './effectActivity';
 import { traceFourPointStar } from './fourPointStar';
-import { advanceParticles, particleBounds, spawnParticles, trailSteps, type PixelBox, type TrailParticle } from './trail';
+import { advanceParticles, particleBounds, spawnParticles, stripBounds, stripsTouched, TRAIL_STRIP_HEIGHT, trailSteps, type PixelBox, type TrailParticle } from './trail';
 
 const SPOTLIGHT_RADIUS = 80;
 
@@ -65,7 +65,8 @@ function drawSprite(hue: number): HTMLCanvasElement | null {
   return sprite;
 }
 
-function drawParticle(ctx: CanvasRenderingContext2D, sprites: Map<number, HTMLCanvasElement | null>, p: TrailParticle): void {
+/** Draws `p` on a strip whose top edge is `top` pixels down the window. */
+function drawParticle(ctx: CanvasRenderingContext2D, sprites: Map<number, HTMLCanvasElement | null>, p: TrailParticle, top: number): void {
   let sprite = sprites.get(p.hue);
   if (sprite === undefined) {
     sprite = drawSprite(p.hue);
@@ -75,45 +76,46 @@ function drawParticle(ctx: CanvasRenderingContext2D, sprites: Map<number, HTMLCa
   const scale = p.size / SPRITE_SIZE;
   const cos = Math.cos(p.rotation) * scale;
   const sin = Math.sin(p.rotation) * scale;
-  ctx.setTransform(cos, sin, -sin, cos, p.x, p.y);
+  ctx.setTransform(cos, sin, -sin, cos, p.x, p.y - top);
   ctx.globalAlpha = Math.max(0, p.life);
   ctx.drawImage(sprite, -SPRITE_REACH, -SPRITE_REACH);
 }
 
 /** Starts the effect; the trail's canvas goes into `trailLayer`; a missing spotlight or layer leaves that part out. */
 export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HTMLElement | null): () => void {
-  let canvas: HTMLCanvasElement | null = null;
-  let ctx: CanvasRenderingContext2D | null = null;
   const sprites = new Map<number, HTMLCanvasElement | null>();
-  // What the last frame drew, and so what the next must clear.
-  let painted: PixelBox | null = null;
+  // The strips from the top of the window down, each with what its last frame drew (in window
+  // coordinates), and so what the next must clear.
+  let strips: { canvas: HTMLCanvasElement; ctx: CanvasRenderingContext2D | null; top: number; painted: PixelBox | null }[] = [];
 
   const openTrail = () => {
-    if (canvas || !trailLayer) return;
-    canvas = document.createElement('canvas');
-    canvas.className = 'trail-canvas';
-    canvas.width = window.innerWidth;
-    canvas.height = window.innerHeight;
-    ctx = canvas.getContext('2d');
-    trailLayer.append(canvas);
-    painted = null;
+    if (strips.length > 0 || !trailLayer) return;
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    for (let top = 0; top < height; top += TRAIL_STRIP_HEIGHT) {
+      const canvas = document.createElement('canvas');
+      canvas.className = 'trail-canvas';
+      canvas.width = width;
+      canvas.height = Math.min(TRAIL_STRIP_HEIGHT, height - top);
+      canvas.style.top = `${top}px`;
+      strips.push({ canvas, ctx: canvas.getContext('2d'), top, painted: null });
+    }
+    trailLayer.append(...strips.map((s) => s.canvas));
   };
   const closeTrail = () => {
-    if (!canvas) return;
-    // A canvas of no size holds no pixels, even while something still refers to it.
-    canvas.width = 0;
-    canvas.height = 0;
-    canvas.remove();
-    canvas = null;
-    ctx = null;
-    painted = null;
+    for (const { canvas } of strips) {
+      // A canvas of no size holds no pixels, even while something still refers to it.
+      canvas.width = 0;
+      canvas.height = 0;
+      canvas.remove();
+    }
+    strips = [];
   };
+  // A new window size takes new strips; the sparkles alive go on in them.
   const resize = () => {
-    if (!canvas) return;
-    // Setting the size also clears the surface.
-    canvas.width = window.innerWidth;
-    canvas.height = window.innerHeight;
-    painted = null;
+    if (strips.length === 0) return;
+    closeTrail();
+    openTrail();
   };
 
   let pointerX = window.innerWidth / 2;
@@ -126,12 +128,13 @@ export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HT
   // The time of the last frame that moved the sparkles; 0 when none are alive.
   let lastAdvance = 0;
 
-  // Only the sparkles' own box is cleared: a clear of the whole canvas makes the browser
-  // repaint the whole window each frame, which painted without compositing costs more than a
-  // frame's time.
+  // Only the sparkles' own boxes are cleared: a clear of a whole strip would make the browser
+  // repaint all of it, which painted without compositing costs more than a frame's time.
   const clearTrail = () => {
-    if (ctx && painted) ctx.clearRect(painted.x, painted.y, painted.width, painted.height);
-    painted = null;
+    for (const s of strips) {
+      if (s.ctx && s.painted) s.ctx.clearRect(s.painted.x, s.painted.y - s.top, s.painted.width, s.painted.height);
+      s.painted = null;
+    }
   };
 
   const draw = (now: number) => {
@@ -149,12 +152,21 @@ export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HT
     // area repainted each frame.
     particles = advanceParticles(particles, lastAdvance === 0 ? 1 : trailSteps(now - lastAdvance));
     lastAdvance = particles.length > 0 ? now : 0;
-    if (ctx) {
-      for (const p of particles) drawParticle(ctx, sprites, p);
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.globalAlpha = 1;
+    for (const p of particles) {
+      const box = particleBounds([p])!;
+      const touched = stripsTouched(box.y, box.y + box.height, strips.length);
+      if (!touched) continue;
+      for (let k = touched.first; k <= touched.last; k++) {
+        const { ctx, top } = strips[k]!;
+        if (ctx) drawParticle(ctx, sprites, p, top);
+      }
     }
-    painted = particleBounds(particles);
+    const painted = stripBounds(particles, strips.length);
+    strips.forEach((s, k) => {
+      s.painted = painted[k] ?? null;
+      s.ctx?.setTransform(1, 0, 0, 1, 0, 0);
+      if (s.ctx) s.ctx.globalAlpha = 1;
+    });
     if (particles.length === 0) closeTrail();
     requestDraw();
   };

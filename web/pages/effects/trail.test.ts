@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { advanceParticles, createParticle, GRAVITY, particleBounds, PARTICLES_PER_MOVE, SHRINK, spawnParticles, trailSteps, TRAIL_HUES, type TrailParticle } from './trail';
+import { advanceParticles, createParticle, GRAVITY, particleBounds, PARTICLES_PER_MOVE, SHRINK, spawnParticles, stripBounds, stripsTouched, trailSteps, TRAIL_HUES, TRAIL_STRIP_HEIGHT, type TrailParticle } from './trail';
 import { sequence } from './sequence';
 
 /** Frames in which a particle is moved and drawn before it is dropped. */
@@ -108,5 +108,44 @@ describe('the trail follows the clock', () => {
     expect(once.vy).toBeCloseTo(-2 + 2 * GRAVITY, 12);
     // Gravity is applied after the move, so the height differs by one step of it at most.
     expect(Math.abs(once.y - twice.y)).toBeLessThanOrEqual(GRAVITY + 1e-12);
+  });
+});
+
+describe('the trail strips', () => {
+  test.each([
+    // top, bottom (exclusive), strips in the window, touched
+    [0, 10, 5, { first: 0, last: 0 }],
+    [150, 170, 5, { first: 0, last: 1 }],
+    [160, 320, 5, { first: 1, last: 1 }],
+    [-30, 5, 5, { first: 0, last: 0 }],
+    [790, 830, 5, { first: 4, last: 4 }],
+    [-30, 0, 5, null],
+    [800, 840, 5, null],
+  ])('pixels %i to %i of %i strips touch %o', (top, bottom, count, touched) => {
+    expect(TRAIL_STRIP_HEIGHT).toBe(160);
+    expect(stripsTouched(top, bottom, count)).toEqual(touched);
+  });
+
+  const at = (x: number, y: number, size: number): TrailParticle => ({ ...createParticle(x, y, () => 0.5), size });
+
+  test('each strip covers the sparkles that reach into it, cut at its edges; the union covers what one box would', () => {
+    // Reaches: 2 * size + 1, so 11 and 21 px.
+    const particles = [at(100, 20, 5), at(400, 150, 10), at(700, 600, 5)];
+    expect(stripBounds(particles, 5)).toEqual([
+      { x: 89, y: 9, width: 332, height: 151 },
+      { x: 379, y: 160, width: 42, height: 11 },
+      null,
+      { x: 689, y: 589, width: 22, height: 22 },
+      null,
+    ]);
+    expect(stripBounds([], 3)).toEqual([null, null, null]);
+  });
+
+  test('a trail across the window keeps to a band in each strip, far less than the box around it', () => {
+    const diagonal = Array.from({ length: 40 }, (_, i) => at(30 * i, 20 * i, 8));
+    const strips = stripBounds(diagonal, 5).filter((b) => b !== null);
+    const area = strips.reduce((sum, b) => sum + b.width * b.height, 0);
+    const whole = particleBounds(diagonal)!;
+    expect(area).toBeLessThan(0.35 * whole.width * whole.height);
   });
 });

@@ -100,3 +100,42 @@ export function particleBounds(particles: readonly TrailParticle[]): PixelBox | 
   const y = Math.floor(top);
   return { x, y, width: Math.ceil(right) - x, height: Math.ceil(bottom) - y };
 }
+
+/**
+ * The trail is drawn on full-width strips of this height stacked down the window rather than
+ * one window-sized canvas. A canvas reports the box around everything drawn on it as changed,
+ * so a sweep across the window would make the whole window repaint each frame; strips report
+ * the trail's reach within each band, which is what actually changed.
+ */
+export const TRAIL_STRIP_HEIGHT = 160;
+
+/** The strips (by index from the top) that the pixels from `top` to `bottom` (exclusive) touch. */
+export function stripsTouched(top: number, bottom: number, stripCount: number): { first: number; last: number } | null {
+  const first = Math.max(0, Math.floor(top / TRAIL_STRIP_HEIGHT));
+  const last = Math.min(stripCount - 1, Math.floor((bottom - 1) / TRAIL_STRIP_HEIGHT));
+  return first <= last ? { first, last } : null;
+}
+
+/** For each of `stripCount` strips, whole pixels (window coordinates) covering what `particles` draw there; null where nothing. */
+export function stripBounds(particles: readonly TrailParticle[], stripCount: number): (PixelBox | null)[] {
+  const boxes: (PixelBox | null)[] = new Array(stripCount).fill(null);
+  for (const p of particles) {
+    const box = particleBounds([p])!;
+    const touched = stripsTouched(box.y, box.y + box.height, stripCount);
+    if (!touched) continue;
+    for (let k = touched.first; k <= touched.last; k++) {
+      const stripTop = k * TRAIL_STRIP_HEIGHT;
+      const top = Math.max(box.y, stripTop);
+      const bottom = Math.min(box.y + box.height, stripTop + TRAIL_STRIP_HEIGHT);
+      boxes[k] = unionBox(boxes[k] ?? null, { x: box.x, y: top, width: box.width, height: bottom - top });
+    }
+  }
+  return boxes;
+}
+
+function unionBox(a: PixelBox | null, b: PixelBox): PixelBox {
+  if (!a) return b;
+  const x = Math.min(a.x, b.x);
+  const y = Math.min(a.y, b.y);
+  return { x, y, width: Math.max(a.x + a.width, b.x + b.width) - x, height: Math.max(a.y + a.height, b.y + b.height) - y };
+}
