@@ -51,7 +51,6 @@ export function startSky(canvas: HTMLCanvasElement | null, sparkleLayer: HTMLEle
   // The glass mode is set before the page runs and stays for the document's life.
   const painted = document.documentElement.dataset.glass === 'painted';
   const slotMs = painted ? PAINTED_SKY_REDRAW_MS : SKY_REDRAW_MS;
-  let groups: number[][] = [];
   let frame = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
   let pending = 0;
@@ -85,16 +84,17 @@ export function startSky(canvas: HTMLCanvasElement | null, sparkleLayer: HTMLEle
     }
   };
 
-  // A sparkle is redrawn in its own small canvas, and only when its alpha has changed: the
-  // window repaints that box alone, not the whole sky.
-  const drawSparkle = (s: (typeof sparkles)[number]) => {
-    const alpha = twinkleAlpha(s.star, frame);
-    if (alpha === s.alpha) return;
+  // A sparkle is redrawn in its own small canvas, and only when its alpha has changed by a
+  // step the screen can show: the window repaints that box alone, not the whole sky.
+  type Sparkle = (typeof sparkles)[number];
+  const shade = (alpha: number) => Math.round(alpha * 255);
+  const changes = (s: Sparkle) => shade(twinkleAlpha(s.star, frame)) !== shade(s.alpha);
+  const drawSparkle = (s: Sparkle) => {
     const sctx = s.canvas.getContext('2d');
     if (!sctx) return;
-    s.alpha = alpha;
+    s.alpha = twinkleAlpha(s.star, frame);
     sctx.clearRect(0, 0, s.canvas.width, s.canvas.height);
-    sctx.globalAlpha = alpha;
+    sctx.globalAlpha = s.alpha;
     sctx.fillStyle = '#ffffff';
     sctx.beginPath();
     traceFourPointStar(sctx, s.x - s.box.x, s.y - s.box.y, s.star.r);
@@ -113,9 +113,15 @@ export function startSky(canvas: HTMLCanvasElement | null, sparkleLayer: HTMLEle
       s.canvas.style.top = `${s.box.y}px`;
       s.alpha = -1;
     }
-    // Painted without compositing, the sparkles are redrawn a group per frame, so that the
-    // window repaints each one's box rather than the box around them all.
-    groups = painted ? drawGroups(sparkles.map((s) => s.box)) : [sparkles.map((_, i) => i)];
+  };
+
+  // Painted without compositing, the sparkles that change are redrawn a group per frame, so
+  // that the window repaints each one's box rather than the box around them all; a slot where
+  // none changes asks for no frame. Composited, a slot draws in one frame.
+  const slotGroups = (): Sparkle[][] => {
+    const changed = sparkles.filter(changes);
+    if (!painted) return [changed];
+    return drawGroups(changed.map((s) => s.box)).map((group) => group.map((i) => changed[i]!));
   };
 
   const stopLoop = () => {
@@ -131,16 +137,18 @@ export function startSky(canvas: HTMLCanvasElement | null, sparkleLayer: HTMLEle
     timer = setTimeout(() => {
       timer = undefined;
       if (!mayAnimate()) return;
+      frame = twinkleFrameAt(performance.now() - started, slotMs);
+      const groups = slotGroups();
       let group = 0;
-      const drawGroup = (now: number) => {
+      const drawGroup = () => {
         pending = 0;
-        if (group === 0) frame = twinkleFrameAt(now - started, slotMs);
-        for (const i of groups[group] ?? []) drawSparkle(sparkles[i]!);
+        for (const s of groups[group]!) drawSparkle(s);
         group += 1;
         if (group < groups.length && mayAnimate()) pending = requestAnimationFrame(drawGroup);
         else scheduleNext();
       };
-      pending = requestAnimationFrame(drawGroup);
+      if (groups.length > 0) pending = requestAnimationFrame(drawGroup);
+      else scheduleNext();
     }, msToNextSlot(performance.now() - started, slotMs));
   };
 
@@ -157,7 +165,7 @@ export function startSky(canvas: HTMLCanvasElement | null, sparkleLayer: HTMLEle
     canvas.height = height;
     drawStill(width, height);
     placeSparkles(width, height);
-    for (const s of sparkles) drawSparkle(s);
+    sparkles.forEach(drawSparkle);
   };
   resize();
   window.addEventListener('resize', resize);
