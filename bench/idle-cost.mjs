@@ -3,7 +3,8 @@
 // host's default mode with its window focused, with another window focused, and under reduced
 // motion (the "Motion" setting "Reduced"); beside the same engine showing a static page, the
 // floor. Then the interval between frames while the pointer moves over the dashboard, in the
-// host's default mode. Each figure is the median of --runs; every run starts a fresh host
+// host's default mode; and the PSS of each process at rest, before the pointer moved and after
+// its trail has faded. Each figure is the median of --runs; every run starts a fresh host
 // with fresh data. Prints figures and the targets; it passes or fails nothing.
 //   node bench/idle-cost.mjs --bare bench/out/bare_webview [--seconds 20] [--runs 3]
 // Inside scripts/with-session. The host is the test build under WebDriver, as in host-frames.
@@ -16,7 +17,7 @@ import { HostSession } from '../e2e/lib/webdriver.mjs';
 import { clickText, goTo, waitForReady } from '../e2e/lib/page.mjs';
 import { waitForWindow } from '../e2e/lib/x11.mjs';
 import { focusAnotherWindow, focusWindow, pointerFrameStats, windowTitled } from './lib/hostWindow.mjs';
-import { treeCpuShare } from './lib/processTree.mjs';
+import { treeCpuShare, treePss } from './lib/processTree.mjs';
 import { quantiles } from './lib/stats.mjs';
 
 const SETTLE_MS = 2000;
@@ -71,7 +72,11 @@ async function hostRun(seconds, loads) {
     await focusWindow(windowId);
     await expectFocus(host, true);
     const focused = await idleShare(host.hostPid, seconds, loads);
+    const restingPss = treePss(host.hostPid);
     const pointer = await pointerFrameStats(host, windowId, POINTER_SECONDS);
+    // Once the trail has faded, what the pointer's effects still hold.
+    await sleep(SETTLE_MS);
+    const afterPointerPss = treePss(host.hostPid);
 
     const closeOther = await focusAnotherWindow();
     let unfocused;
@@ -90,7 +95,7 @@ async function hostRun(seconds, loads) {
     if (motion !== 'reduced') throw new Error(`the dashboard shows motion "${motion}" after choosing Reduced`);
     await expectFocus(host, true);
     const reduced = await idleShare(host.hostPid, seconds, loads);
-    return { focused, unfocused, reduced, pointer };
+    return { focused, unfocused, reduced, pointer, restingPss, afterPointerPss };
   } finally {
     await host.close();
     rmSync(data, { recursive: true, force: true });
@@ -113,6 +118,7 @@ async function floorRun(bare, seconds, loads) {
 const options = parseArgs(process.argv.slice(2));
 const shares = SCENARIOS.map(() => []);
 const pointer = [];
+const pss = { resting: [], afterPointer: [] };
 const loads = [];
 for (let run = 0; run < options.runs; run++) {
   const r = await hostRun(options.seconds, loads);
@@ -121,6 +127,8 @@ for (let run = 0; run < options.runs; run++) {
   shares[2].push(r.reduced);
   shares[3].push(await floorRun(options.bare, options.seconds, loads));
   pointer.push(r.pointer);
+  pss.resting.push(r.restingPss);
+  pss.afterPointer.push(r.afterPointerPss);
 }
 
 const load = quantiles(loads);
@@ -141,3 +149,17 @@ console.log(`Pointer moving over the dashboard, host default mode, ${POINTER_SEC
 console.log(`  frame interval median ${medians.toFixed(1)} ms, p95 ${p95s.toFixed(1)} ms; process tree CPU per frame ${cpu.toFixed(1)} ms`);
 console.log(`  runs (median/p95/CPU per frame): ${pointer.map((p) => `${p.median.toFixed(1)}/${p.p95.toFixed(1)}/${p.cpuPerFrame.toFixed(1)}`).join('  ')}`);
 console.log(`  target median <= 20 ms  ${medians <= 20 ? 'met' : 'MISSED'}`);
+
+/** PSS in MiB by process name, median over the runs, and the tree's total. */
+function pssLine(samples) {
+  const names = [...new Set(samples.flat().map((p) => p.name))];
+  const byName = names.map((name) => {
+    const mib = quantiles(samples.map((run) => run.filter((p) => p.name === name).reduce((sum, p) => sum + p.kib, 0) / 1024)).median;
+    return `${name} ${mib.toFixed(1)}`;
+  });
+  const total = quantiles(samples.map((run) => run.reduce((sum, p) => sum + p.kib, 0) / 1024)).median;
+  return `${byName.join(', ')}; tree ${total.toFixed(1)} MiB`;
+}
+console.log(`PSS per process (MiB, median of ${options.runs} runs), dashboard shown and focused`);
+console.log(`  at rest, before the pointer moved:       ${pssLine(pss.resting)}`);
+console.log(`  at rest, ${SETTLE_MS / 1000} s after the pointer stopped: ${pssLine(pss.afterPointer)}`);

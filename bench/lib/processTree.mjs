@@ -49,3 +49,27 @@ export async function treeCpuShare(root, seconds) {
   const elapsed = (performance.now() - started) / 1000;
   return ((treeCpuSeconds(root) - before) / elapsed) * 100;
 }
+
+/** Every process of the tree below `root` (itself included) with its name and PSS in KiB. */
+export function treePss(root) {
+  const table = processTable();
+  const children = new Map();
+  for (const [pid, { ppid }] of table) {
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(pid);
+  }
+  const found = [];
+  const queue = [root];
+  while (queue.length) {
+    const pid = queue.pop();
+    try {
+      const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      const pss = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+      found.push({ pid, name, kib: pss ? Number(pss[1]) : 0 });
+    } catch {
+      // gone since the listing
+    }
+    queue.push(...(children.get(pid) ?? []));
+  }
+  return found;
+}
