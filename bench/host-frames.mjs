@@ -22,13 +22,14 @@ try {
     ? 'composited through software GL, with glass blur'
     : 'painted in software, without compositing or glass blur';
   console.log(`frame intervals in the host window with a moving pointer, ${seconds} s per page, ${mode}`);
-  console.log(`page          frames  median(ms)  p95(ms)  max(ms)  over ${DROPPED_MS} ms`);
+  console.log(`page          frames  median(ms)  p95(ms)  max(ms)  over ${DROPPED_MS} ms  target median <= 16.7, p95 <= 25`);
   for (const [name, path] of FRAMED_PAGES) {
     await goTo(host, path);
     const r = await pointerFrameStats(host, windowId, seconds);
     console.log(
       `${name.padEnd(12)}  ${String(r.frames).padStart(6)}  ${r.median.toFixed(1).padStart(10)}` +
-        `  ${r.p95.toFixed(1).padStart(7)}  ${r.max.toFixed(1).padStart(7)}  ${String(r.dropped).padStart(10)}`,
+        `  ${r.p95.toFixed(1).padStart(7)}  ${r.max.toFixed(1).padStart(7)}  ${String(r.dropped).padStart(10)}` +
+        `  ${r.median <= 16.7 && r.p95 <= 25 ? 'met' : 'MISSED'}`,
     );
   }
 } finally {

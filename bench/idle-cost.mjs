@@ -24,7 +24,7 @@ const SETTLE_MS = 2000;
 const POINTER_SECONDS = 5;
 const DASHBOARD = '/leetcode/tracker/';
 const SCENARIOS = [
-  ['host, default (window focused)', 15],
+  ['host, default (window focused)', 2],
   ['host, another window focused', 1],
   ['host, reduced motion', 1],
   ['bare WebKitGTK, static page (floor)', null],
@@ -148,7 +148,7 @@ const cpu = quantiles(pointer.map((p) => p.cpuPerFrame)).median;
 console.log(`Pointer moving over the dashboard, host default mode, ${POINTER_SECONDS} s, median of ${options.runs} runs`);
 console.log(`  frame interval median ${medians.toFixed(1)} ms, p95 ${p95s.toFixed(1)} ms; process tree CPU per frame ${cpu.toFixed(1)} ms`);
 console.log(`  runs (median/p95/CPU per frame): ${pointer.map((p) => `${p.median.toFixed(1)}/${p.p95.toFixed(1)}/${p.cpuPerFrame.toFixed(1)}`).join('  ')}`);
-console.log(`  target median <= 20 ms  ${medians <= 20 ? 'met' : 'MISSED'}`);
+console.log(`  target median <= 16.7 ms, p95 <= 25 ms  ${medians <= 16.7 && p95s <= 25 ? 'met' : 'MISSED'}`);
 
 /** PSS in MiB by process name, median over the runs, and the tree's total. */
 function pssLine(samples) {
