@@ -9,6 +9,8 @@ export interface ProgressDays {
   today: number;
   /** Reviews due on day today + i; what is overdue counts today. Solved records are never due. */
   due: Int32Array;
+  /** The expected minutes of those reviews, when the pass was given an estimate; zeros otherwise. */
+  dueMinutes: Float64Array;
   /** The first day of the past range. */
   doneFirst: number;
   /** Reviews done on day doneFirst + i, up to today. */
@@ -17,12 +19,22 @@ export interface ProgressDays {
   earlier: string[];
 }
 
-/** The dates of `progress` from day `doneFirst` (at most today) to `dueDays` days ahead. */
-export function progressDays(progress: ProgressMap, now: Date, doneFirst: number, dueDays: number): ProgressDays {
+/**
+ * The dates of `progress` from day `doneFirst` (at most today) to `dueDays` days ahead; with
+ * `minutesOf`, the minutes each due review is expected to take, summed per day in the same pass.
+ */
+export function progressDays(
+  progress: ProgressMap,
+  now: Date,
+  doneFirst: number,
+  dueDays: number,
+  minutesOf?: (id: number) => number,
+): ProgressDays {
   const today = dayNumber(now);
   const todayIndex = today - doneFirst;
   const range = dayRange(doneFirst, todayIndex + Math.max(1, dueDays));
   const due = new Int32Array(dueDays);
+  const dueMinutes = new Float64Array(dueDays);
   const done = new Int32Array(todayIndex + 1);
   const earlier: string[] = [];
   // Indexed loops: the pass runs once per page, before the engine optimises it, and iterators
@@ -36,7 +48,10 @@ export function progressDays(progress: ProgressMap, now: Date, doneFirst: number
       const i = rangeDayOf(range, record.nextReviewDate);
       if (!Number.isNaN(i)) {
         const offset = i < todayIndex ? 0 : i - todayIndex;
-        if (offset < dueDays) due[offset]! += 1;
+        if (offset < dueDays) {
+          due[offset]! += 1;
+          if (minutesOf) dueMinutes[offset]! += minutesOf(record.id);
+        }
       }
     }
     const history = record.reviewHistory;
@@ -48,7 +63,7 @@ export function progressDays(progress: ProgressMap, now: Date, doneFirst: number
       else if (i <= todayIndex) done[i]! += 1;
     }
   }
-  return { today, due, doneFirst, done, earlier };
+  return { today, due, dueMinutes, doneFirst, done, earlier };
 }
 
 /** Days in a row with a review, ending today, or yesterday while today has none yet. */
