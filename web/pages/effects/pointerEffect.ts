@@ -81,7 +81,7 @@ function drawParticle(ctx: CanvasRenderingContext2D, sprites: Map<number, HTMLCa
   ctx.drawImage(sprite, -SPRITE_REACH, -SPRITE_REACH);
 }
 
-/** Starts the effect; the trail's canvas goes into `trailLayer`; a missing spotlight or layer leaves that part out. */
+/** Starts the effect; the trail's canvases go into `trailLayer`; a missing spotlight or layer leaves that part out. */
 export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HTMLElement | null): () => void {
   const sprites = new Map<number, HTMLCanvasElement | null>();
   // The strips from the top of the window down, each with what its last frame drew (in window
@@ -210,8 +210,13 @@ export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HT
     }
     if (mayAnimate()) requestDraw();
     else {
+      // A hidden or unfocused window draws no frame, so a trail would stay frozen: it goes,
+      // and its canvases with it.
       cancelAnimationFrame(pending);
       pending = 0;
+      particles = [];
+      lastAdvance = 0;
+      closeTrail();
     }
   };
 
