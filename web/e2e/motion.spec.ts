@@ -80,7 +80,12 @@ test('a hidden or unfocused window asks for no frame, keeps the last sky and pic
   await open(page);
   await page.clock.runFor(500);
   for (const leave of [() => setHidden(page, true), () => setFocused(page, false)]) {
+    // A trail thrown just before goes with the window, canvases and all.
+    await page.mouse.move(400, 300);
+    await page.clock.runFor(16);
+    await expect(page.locator('.trail-canvas')).not.toHaveCount(0);
     await leave();
+    await expect(page.locator('.trail-canvas')).toHaveCount(0);
     const picture = await skyPicture(page);
     expect(await requestsDuring(page, 3000)).toBe(0);
     await page.mouse.move(200, 200);
