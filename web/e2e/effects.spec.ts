@@ -114,7 +114,10 @@ test('glass panels learn where the pointer is, and keep it while the page scroll
       return [parseFloat(style.left), parseFloat(style.top)];
     });
   const size = await panel.evaluate((el) => [el.clientWidth, el.clientHeight]);
-  expect(await glowCentre()).toEqual([size[0] / 2, size[1] / 2]);
+  // Centred, to within the rounding of the panel's size to whole pixels.
+  const [x0, y0] = await glowCentre();
+  expect(Math.abs(x0 - size[0] / 2)).toBeLessThanOrEqual(0.5);
+  expect(Math.abs(y0 - size[1] / 2)).toBeLessThanOrEqual(0.5);
   const box = (await panel.boundingBox())!;
   const [x, y] = [Math.round(box.x) + 30, Math.round(box.y) + 12];
   await page.mouse.move(x, y);

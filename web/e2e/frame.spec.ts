@@ -84,7 +84,9 @@ test('the first paint is in the HTML: frame, page body and footer without script
     await page.goto(route);
     await expect(page.locator('main h1').first(), route).toHaveText(heading);
     await expect(page.locator('footer'), route).toContainText('© 2026');
-    await expect(page.locator('canvas'), route).toHaveCount(2);
+    // The sky's canvas; the sparkles' and the trail's are made by the effects' script.
+    await expect(page.locator('canvas'), route).toHaveCount(1);
+    await expect(page.locator('.sky-canvas, .sky-sparkles, .trail-layer'), route).toHaveCount(3);
     await expect(page.locator('.tracker-nav'), route).toHaveCount(route === '/leetcode/' ? 0 : 1);
   }
   await context.close();

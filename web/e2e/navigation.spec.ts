@@ -8,7 +8,7 @@ import { markDocument, stillSameDocument } from './fixtures/sameDocument';
 async function markDocumentAndFrame(page: Page): Promise<void> {
   await markDocument(page);
   await page.evaluate(() => {
-    for (const selector of ['.sky-canvas', '.trail-canvas', '#cursor-spotlight', 'footer', '.tracker-nav']) {
+    for (const selector of ['.sky-canvas', '.sky-sparkle', '.trail-layer', '#cursor-spotlight', 'footer', '.tracker-nav']) {
       const element = document.querySelector(selector) as (Element & { __marked?: boolean }) | null;
       if (element) element.__marked = true;
     }
@@ -37,7 +37,7 @@ test('dashboard -> questions -> back keeps the frames, the sky and its stars', a
   await page.locator('.tracker-nav').getByRole('link', { name: 'Questions', exact: true }).click();
   await expect(page).toHaveURL(/\/leetcode\/tracker\/questions\/$/);
   await expect(page.locator('main h1')).toHaveText('Questions');
-  for (const selector of ['.sky-canvas', '.trail-canvas', '#cursor-spotlight', 'footer', '.tracker-nav']) {
+  for (const selector of ['.sky-canvas', '.sky-sparkle', '.trail-layer', '#cursor-spotlight', 'footer', '.tracker-nav']) {
     expect(await marked(page, selector), selector).toBe(true);
   }
 
