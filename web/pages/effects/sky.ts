@@ -6,7 +6,7 @@
 // unfocused, nor under reduced motion, where it is drawn once and stays still.
 import { traceFourPointStar } from './fourPointStar';
 import { mayAnimate, watchActivity } from './effectActivity';
-import { createSkyStars, drawGroups, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SKY_REDRAW_MS, starBox, twinkleAlpha, twinkleFrameAt } from './skyStars';
+import { createSkyStars, frameGroup, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SKY_REDRAW_MS, starBox, twinkleAlpha, twinkleFrameAt } from './skyStars';
 
 const HALO_INNER = 18;
 const HALO_OUTER = 108;
@@ -115,13 +115,17 @@ export function startSky(canvas: HTMLCanvasElement | null, sparkleLayer: HTMLEle
     }
   };
 
-  // Painted without compositing, the sparkles that change are redrawn a group per frame, so
-  // that the window repaints each one's box rather than the box around them all; a slot where
-  // none changes asks for no frame. Composited, a slot draws in one frame.
-  const slotGroups = (): Sparkle[][] => {
+  // Painted without compositing, a slot redraws in one frame the sparkles furthest from their
+  // shade that fit it as rectangles of their own (see frameGroup), so that the window repaints
+  // each one's box rather than the box around them all; the others catch up in later slots. A
+  // slot where none changes asks for no frame. Composited, a slot redraws every one that changed.
+  const slotGroup = (): Sparkle[] | null => {
     const changed = sparkles.filter(changes);
-    if (!painted) return [changed];
-    return drawGroups(changed.map((s) => s.box)).map((group) => group.map((i) => changed[i]!));
+    if (!painted) return changed;
+    if (changed.length === 0) return null;
+    const behind = (s: Sparkle) => Math.abs(shade(twinkleAlpha(s.star, frame)) - shade(s.alpha));
+    const order = changed.map((_, i) => i).sort((a, b) => behind(changed[b]!) - behind(changed[a]!));
+    return frameGroup(changed.map((s) => s.box), order).map((i) => changed[i]!);
   };
 
   const stopLoop = () => {
@@ -131,24 +135,23 @@ export function startSky(canvas: HTMLCanvasElement | null, sparkleLayer: HTMLEle
     pending = 0;
   };
 
-  // One redraw per slot: wait for the slot to begin, then draw in the next animation frames.
+  // One redraw per slot: wait for the slot to begin, then draw in the next animation frame.
   const scheduleNext = () => {
     if (timer !== undefined || pending !== 0 || !mayAnimate()) return;
     timer = setTimeout(() => {
       timer = undefined;
       if (!mayAnimate()) return;
       frame = twinkleFrameAt(performance.now() - started, slotMs);
-      const groups = slotGroups();
-      let group = 0;
-      const drawGroup = () => {
+      const group = slotGroup();
+      if (!group) {
+        scheduleNext();
+        return;
+      }
+      pending = requestAnimationFrame(() => {
         pending = 0;
-        for (const s of groups[group]!) drawSparkle(s);
-        group += 1;
-        if (group < groups.length && mayAnimate()) pending = requestAnimationFrame(drawGroup);
-        else scheduleNext();
-      };
-      if (groups.length > 0) pending = requestAnimationFrame(drawGroup);
-      else scheduleNext();
+        group.forEach(drawSparkle);
+        scheduleNext();
+      });
     }, msToNextSlot(performance.now() - started, slotMs));
   };
 

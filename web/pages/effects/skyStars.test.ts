@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { createSkyStars, DOT_COUNT, drawGroups, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SPARKLE_COUNT, starBox, twinkleAlpha, twinkleFrameAt } from './skyStars';
+import { createSkyStars, DOT_COUNT, frameGroup, moonCentre, msToNextSlot, PAINTED_SKY_REDRAW_MS, SPARKLE_COUNT, starBox, twinkleAlpha, twinkleFrameAt } from './skyStars';
 import { sequence } from './sequence';
 
 describe('sky stars', () => {
@@ -82,26 +82,32 @@ describe('sky stars', () => {
     group.some((a) => group.some((b) => a !== b && boxes[a]!.y <= boxes[b]!.y && boxes[b]!.y < boxes[a]!.y + boxes[a]!.height + 2));
 
   test.each([
-    ['apart, one group', [box(0), box(20), box(40)], [[0, 1, 2]]],
-    ['rows shared, split', [box(0), box(5), box(12), box(30)], [[0, 2, 3], [1]]],
-    ['nine in a column, at most eight a group', Array.from({ length: 9 }, (_, i) => box(i * 20)), [[0, 1, 2, 3, 4, 5, 6, 7], [8]]],
-    ['none, no group', [], []],
-  ])('boxes %s', (_, boxes, groups) => {
-    expect(drawGroups(boxes)).toEqual(groups);
+    ['apart, all in order', [box(0), box(20), box(40)], [0, 1, 2], [0, 1, 2]],
+    ['rows shared, the first wanted kept', [box(0), box(5), box(12), box(30)], [1, 0, 2, 3], [1, 3]],
+    ['closer than two pixels, left out', [box(0), box(11), box(12)], [0, 1, 2], [0, 2]],
+    ['nine in a column, eight at most', Array.from({ length: 9 }, (_, i) => box(i * 20)), [8, 7, 6, 5, 4, 3, 2, 1, 0], [8, 7, 6, 5, 4, 3, 2, 1]],
+    ['none wanted, none drawn', [box(0)], [], []],
+  ])('boxes %s', (_, boxes, order, chosen) => {
+    expect(frameGroup(boxes, order)).toEqual(chosen);
   });
 
-  test('every sparkle of a random sky lands in one group, none crowded, at most eight a group', () => {
+  test('from a random sky, the frame takes sparkles in the order wanted, none crowded, at most eight', () => {
     for (let seed = 1; seed <= 20; seed++) {
       let state = seed;
       const random = () => ((state = (state * 16807) % 2147483647) - 1) / 2147483646;
       const boxes = createSkyStars(random)
         .filter((s) => s.type === 'sparkle')
         .map((s) => starBox(s.x * 1280, s.y * 800, s.r));
-      const groups = drawGroups(boxes);
-      expect(groups.flat().sort((a, b) => a - b)).toEqual(boxes.map((_, i) => i));
-      for (const group of groups) {
-        expect(group.length).toBeLessThanOrEqual(8);
-        expect(crowded(boxes, group)).toBe(false);
+      const order = boxes.map((_, i) => i).reverse();
+      const chosen = frameGroup(boxes, order);
+      expect(chosen[0]).toBe(order[0]);
+      expect(chosen.length).toBeLessThanOrEqual(8);
+      expect(chosen.length).toBeGreaterThan(0);
+      expect(crowded(boxes, chosen)).toBe(false);
+      // Each one left out shares rows with one taken before it, or the frame is full.
+      for (const i of order.filter((i) => !chosen.includes(i))) {
+        const before = chosen.filter((j) => order.indexOf(j) < order.indexOf(i));
+        expect(before.length === 8 || crowded(boxes, [...before, i])).toBe(true);
       }
     }
   });

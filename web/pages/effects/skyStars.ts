@@ -102,24 +102,19 @@ export function starBox(x: number, y: number, r: number): PixelBox {
 export const BOXES_PER_FRAME = 8;
 
 /**
- * Splits `boxes` (by index) into groups to redraw one per frame: within a group no two boxes
- * share a pixel row (two pixels apart at least), so each stays one rectangle of its own, and
- * no group holds more than `limit`.
+ * The boxes to redraw in one frame, taken from `order` (indices of `boxes`, the most wanted
+ * first): no two share a pixel row (two pixels apart at least), so each stays one rectangle of
+ * its own, and no more than `limit`. The others wait for a later frame.
  */
-export function drawGroups(boxes: readonly PixelBox[], limit = BOXES_PER_FRAME): number[][] {
-  const order = boxes.map((_, i) => i).sort((a, b) => boxes[a]!.y - boxes[b]!.y);
-  const groups: { members: number[]; bottom: number }[] = [];
+export function frameGroup(boxes: readonly PixelBox[], order: readonly number[], limit = BOXES_PER_FRAME): number[] {
+  const chosen: number[] = [];
   for (const i of order) {
+    if (chosen.length >= limit) break;
     const box = boxes[i]!;
-    let group = groups.find((g) => g.members.length < limit && g.bottom + 2 <= box.y);
-    if (!group) {
-      group = { members: [], bottom: -Infinity };
-      groups.push(group);
-    }
-    group.members.push(i);
-    group.bottom = box.y + box.height;
+    const apart = chosen.every((j) => box.y >= boxes[j]!.y + boxes[j]!.height + 2 || boxes[j]!.y >= box.y + box.height + 2);
+    if (apart) chosen.push(i);
   }
-  return groups.map((g) => g.members.sort((a, b) => a - b));
+  return chosen;
 }
 
 export function moonCentre(width: number): { x: number; y: number } {
