@@ -123,25 +123,22 @@ test('glass panels learn where the pointer is, and keep it while the page scroll
   await page.mouse.move(x, y);
   const glow = () =>
     panel.evaluate((el) => [el.style.getPropertyValue('--mouse-x'), el.style.getPropertyValue('--mouse-y')]);
-  // Aimed once per frame, not per mouse event, at the panel's box in that frame (which the
-  // hover may have begun to lift).
+  // Aimed once per frame, not per mouse event, at the panel's box in that frame: the hover
+  // lifts this panel by up to 2 px, and the frame may see it anywhere on the way.
   await page.clock.runFor(FRAME_MS);
-  const aimedAt = await panel.evaluate((el) => {
-    const r = el.getBoundingClientRect();
-    return { x: r.left, y: r.top };
-  });
-  expect(Math.abs(aimedAt.x - box.x)).toBeLessThanOrEqual(2);
-  expect(Math.abs(aimedAt.y - box.y)).toBeLessThanOrEqual(2);
-  const expected = [`${x - aimedAt.x}px`, `${y - aimedAt.y}px`];
-  expect(await glow()).toEqual(expected);
+  const expected = await glow();
+  expect(expected[0]).toBe(`${x - box.x}px`);
+  const lift = parseFloat(expected[1]!) - (y - box.y);
+  expect(lift).toBeGreaterThanOrEqual(-0.01);
+  expect(lift).toBeLessThanOrEqual(2.01);
   // Only the panels under the pointer are aimed; the others keep their centre and need no repaint.
   const aimedElsewhere = await page.evaluate(
     () => [...document.querySelectorAll<HTMLElement>('.glass')].slice(1).filter((el) => el.style.getPropertyValue('--mouse-x') !== '' && !el.matches(':hover')).length,
   );
   expect(aimedElsewhere).toBe(0);
   const [cx, cy] = await glowCentre();
-  expect(cx).toBeCloseTo(x - aimedAt.x, 2);
-  expect(cy).toBeCloseTo(y - aimedAt.y, 2);
+  expect(cx).toBeCloseTo(x - box.x, 2);
+  expect(cy).toBeCloseTo(parseFloat(expected[1]!), 2);
   await page.evaluate(() => window.scrollBy(0, 200));
   await page.clock.runFor(5 * FRAME_MS);
   expect(await glow()).toEqual(expected);
