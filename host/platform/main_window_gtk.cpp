@@ -6,6 +6,7 @@
 
 #include "core/link_policy.hpp"
 #include "core/log.hpp"
+#include "core/start_trace.hpp"
 #include "platform/desktop_gtk.hpp"
 #include "platform/main_thread.hpp"
 #include "platform/menu_bar.hpp"
@@ -68,6 +69,10 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
+  if (start_trace_enabled()) {
+    static constexpr const char* kEvents[] = {"load started", "load redirected", "load committed", "load finished"};
+    start_trace(kEvents[event]);
+  }
   if (event == WEBKIT_LOAD_COMMITTED && desktop->hooks.document_committed) desktop->hooks.document_committed(kMainLabel);
 }
 
@@ -145,8 +150,10 @@ WebKitWebView* create_view(Desktop& desktop) {
 void open_main_window(GtkApplication* app, Desktop& desktop) {
   // Decided before any web context exists: WebKit reads its environment when it starts.
   desktop.render_mode = decide_render_mode().mode;
+  start_trace("render mode decided");
   desktop.context = create_context(desktop);
   desktop.view = create_view(desktop);
+  start_trace("web view made");
   g_main_view = desktop.view;
   desktop.window = gtk_application_window_new(app);
   GtkWindow* window = GTK_WINDOW(desktop.window);
@@ -167,6 +174,7 @@ void open_main_window(GtkApplication* app, Desktop& desktop) {
   g_signal_connect(desktop.window, "delete-event", G_CALLBACK(on_delete_event), &desktop);
   install_window_actions(GTK_APPLICATION_WINDOW(desktop.window), desktop.view);
   webkit_web_view_load_uri(desktop.view, desktop.config.start_url().c_str());
+  start_trace("start page asked for");
   // Started at login: the page runs for its reminders; the window shows when asked for.
   if (desktop.config.start_hidden && !desktop.shown_once) {
     desktop.shown_once = true;
@@ -175,6 +183,7 @@ void open_main_window(GtkApplication* app, Desktop& desktop) {
   }
   desktop.shown_once = true;
   gtk_widget_show_all(desktop.window);
+  start_trace("window shown");
 }
 
 void show_dashboard(Desktop& desktop) {
