@@ -252,9 +252,8 @@ void StoreService::handle(bridge::Call call, bridge::Responder respond) {
     respond(fail(bridge::not_found(call.command)));
     return;
   }
-  ctx_.runtime.post([&ctx = ctx_, registry = registry_, call = std::move(call), respond = std::move(respond)] {
-    respond(run(ctx, *registry, call));
-  });
+  // Calls arrive on a worker already: answered here, without a second hand-over.
+  respond(run(ctx_, *registry_, call));
 }
 
 }  // namespace mirevo::store
