@@ -42,7 +42,8 @@ bool is_software_renderer(std::string_view gl_renderer) {
   return std::ranges::any_of(kSoftware, [&](std::string_view s) { return name.find(s) != std::string::npos; });
 }
 
-RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer) {
+RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer,
+                                std::string_view no_gl) {
   std::string note;
   if (forced != nullptr && *forced != '\0') {
     const std::string value = lower(forced);
@@ -50,7 +51,7 @@ RenderChoice choose_render_mode(const char* forced, const std::optional<std::str
     if (value == "painted") return {RenderMode::painted, std::string(kRenderModeVariable) + "=painted", true};
     note = std::string("; ") + kRenderModeVariable + "=" + forced + " ignored (use composited or painted)";
   }
-  if (!gl_renderer) return {RenderMode::painted, "no usable GL" + note};
+  if (!gl_renderer) return {RenderMode::painted, std::string(no_gl) + note};
   if (is_software_renderer(*gl_renderer)) return {RenderMode::painted, "software GL: " + *gl_renderer + note};
   return {RenderMode::composited, "GPU: " + *gl_renderer + note};
 }
@@ -61,9 +62,9 @@ RenderChoice decide_render_mode() {
   // A forced mode needs no GL query, and neither does a machine without a GPU: either saves
   // loading the GL driver before the first paint.
   const bool gpu_device = forcing || has_gpu_device("/dev");
-  RenderChoice choice =
-      choose_render_mode(forced, forcing ? std::optional<std::string>("") : gpu_device ? query_gl_renderer() : std::nullopt);
-  if (!gpu_device) choice.reason += " (no GPU device)";
+  RenderChoice choice = choose_render_mode(
+      forced, forcing ? std::optional<std::string>("") : gpu_device ? query_gl_renderer() : std::nullopt,
+      gpu_device ? "no usable GL" : "no GPU device");
   // Without its DMA-BUF renderer WebKit has no way to composite here, so a variable left
   // over from a workaround would silently undo a mode the user asked for by name.
   const char* no_dmabuf = std::getenv(kDisableDmabufVariable);

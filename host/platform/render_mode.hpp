@@ -29,9 +29,10 @@ inline constexpr const char* kRenderModeVariable = "MIREVO_RENDER_MODE";
 [[nodiscard]] bool is_software_renderer(std::string_view gl_renderer);
 
 // The choice from the forcing variable's value (null when unset) and the GL renderer
-// (nullopt when no GL could be asked). A value other than the two names is not followed:
-// the reason says so and the machine decides.
-[[nodiscard]] RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer);
+// (nullopt when no GL could be asked, for the reason `no_gl`). A value other than the two
+// names is not followed: the reason says so and the machine decides.
+[[nodiscard]] RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer,
+                                              std::string_view no_gl = "no usable GL");
 
 // Whether the device folder `dev` ("/dev") holds a GPU's node: a DRM card or render node, or
 // NVIDIA's control node. Without one every GL is a software renderer, so the GL probe (which

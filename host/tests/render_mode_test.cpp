@@ -53,6 +53,15 @@ TEST(RenderMode, TheMachineDecidesUnlessTheVariableNamesAMode) {
   }
 }
 
+TEST(RenderMode, AMachineWithoutAGpuDevicePaintsAndSaysWhy) {
+  const RenderChoice unasked = choose_render_mode(nullptr, std::nullopt, "no GPU device");
+  EXPECT_EQ(unasked.mode, RenderMode::painted);
+  EXPECT_EQ(unasked.reason, "no GPU device");
+  const RenderChoice misnamed = choose_render_mode("gpu", std::nullopt, "no GPU device");
+  EXPECT_EQ(misnamed.mode, RenderMode::painted);
+  EXPECT_EQ(misnamed.reason, "no GPU device; MIREVO_RENDER_MODE=gpu ignored (use composited or painted)");
+}
+
 TEST(RenderMode, ThePagesLearnTheModeFromAReadOnlyGlobal) {
   EXPECT_EQ(render_mode_script(RenderMode::painted),
             "Object.defineProperty(window, '__MIREVO_RENDER_MODE__', {value: 'painted', writable: false, "
