@@ -52,7 +52,7 @@ bool start_trace_enabled() { return g_enabled.load(std::memory_order_relaxed); }
 void start_trace(std::string_view what) {
   if (!start_trace_enabled()) return;
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%.1f ms ", boot_clock_ms() - g_started_ms);
+  std::snprintf(stamp, sizeof stamp, "%.3f ms ", boot_clock_ms() - g_started_ms);
   log_line("TRACE", std::string(stamp) + std::string(what));
 }
 
