@@ -119,9 +119,11 @@ int main(int argc, char** argv) {
     execvp(argv[3], argv + 3);
     _exit(127);
   }
+  // -1: no window of that title showed; -2: it showed but never painted dark.
   long ms = -1;
   while (Clock::now() - start < std::chrono::seconds(30)) {
     const Window window = find_window(display, DefaultRootWindow(display), name);
+    if (window) ms = -2;
     if (window && painted(display, window)) {
       ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
       break;

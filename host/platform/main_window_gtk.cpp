@@ -156,6 +156,7 @@ void open_main_window(GtkApplication* app, Desktop& desktop) {
   start_trace("web view made");
   g_main_view = desktop.view;
   desktop.window = gtk_application_window_new(app);
+  start_trace("window made");
   GtkWindow* window = GTK_WINDOW(desktop.window);
   gtk_window_set_title(window, desktop.config.main_window.title.c_str());
   gtk_window_set_resizable(window, TRUE);
@@ -166,13 +167,16 @@ void open_main_window(GtkApplication* app, Desktop& desktop) {
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(desktop.view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
+  start_trace("menu bar made");
   gtk_widget_show_all(column);  // hidden items measure as nothing
   int bar_min = 0, bar_height = 0;
   gtk_widget_get_preferred_height(menu_bar, &bar_min, &bar_height);
+  start_trace("menu bar measured");
   gtk_window_set_default_size(window, desktop.config.main_window.width, desktop.config.main_window.height + bar_height);
   g_signal_connect(desktop.window, "destroy", G_CALLBACK(on_window_destroy), &desktop);
   g_signal_connect(desktop.window, "delete-event", G_CALLBACK(on_delete_event), &desktop);
   install_window_actions(GTK_APPLICATION_WINDOW(desktop.window), desktop.view);
+  start_trace("window actions installed");
   webkit_web_view_load_uri(desktop.view, desktop.config.start_url().c_str());
   start_trace("start page asked for");
   // Started at login: the page runs for its reminders; the window shows when asked for.
