@@ -12,6 +12,7 @@ const profile = argv.includes('--profile');
 const label = argv.includes('--label') ? argv[argv.indexOf('--label') + 1] : '';
 const SEQUENTIAL = profile ? 300 : 1000;
 const IN_FLIGHT = 10000;
+const BLOCK = 20;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
@@ -24,14 +25,21 @@ try {
     await bridge.invoke('plugin:store|set', { rid, key: 'k', value: { n: 1 } });
     const invoke = () => bridge.invoke('plugin:store|get', { rid, key: 'k' });
     const bare = () => fetch('/manifest.json', { cache: 'no-store' }).then((r) => r.text());
+    // The page's clock ticks in whole milliseconds here, near one round trip: each call's
+    // time gives the tail, and the mean of each block of ${BLOCK} calls in a row the middle.
     async function sequential(call) {
       const times = [];
-      for (let i = 0; i < ${SEQUENTIAL}; i++) {
-        const t = performance.now();
-        await call();
-        times.push(performance.now() - t);
+      const blocks = [];
+      for (let i = 0; i < ${SEQUENTIAL} / ${BLOCK}; i++) {
+        const start = performance.now();
+        for (let j = 0; j < ${BLOCK}; j++) {
+          const t = performance.now();
+          await call();
+          times.push(performance.now() - t);
+        }
+        blocks.push((performance.now() - start) / ${BLOCK});
       }
-      return times;
+      return { times, blocks };
     }
     async function inFlight(call) {
       const t = performance.now();
@@ -43,14 +51,15 @@ try {
     const before = host.logs.join('').length;
     const page = await host.execute(`${setup}
       await sequential(invoke); await sequential(bare);
-      return { invoke: await sequential(invoke), bare: await sequential(bare) };`);
+      return { invoke: (await sequential(invoke)).blocks, bare: (await sequential(bare)).blocks };`);
     await sleep(500);
     printProfile(page, host.logs.join('').slice(before));
   } else {
     const f = await host.execute(`${setup}
-      const stats = (xs) => {
-        xs.sort((a, b) => a - b);
-        return { median: xs[xs.length >> 1], p99: xs[Math.floor(xs.length * 0.99)] };
+      const stats = ({ times, blocks }) => {
+        times.sort((a, b) => a - b);
+        blocks.sort((a, b) => a - b);
+        return { median: blocks[blocks.length >> 1], p99: times[Math.floor(times.length * 0.99)] };
       };
       return {
         invoke: stats(await sequential(invoke)), bare: stats(await sequential(bare)),
@@ -58,6 +67,7 @@ try {
       };`);
     const ms = (x) => x.toFixed(3).padStart(9);
     console.log(`Bridge round trip in the host window (ms)${label ? ` — ${label}` : ''}`);
+    console.log(`  median: of the means of blocks of ${BLOCK} calls in a row; p99: of single calls (the page's clock ticks in ms)`);
     console.log(`  ${'scenario'.padEnd(34)}${'median'.padStart(9)}${'p99'.padStart(9)}  ${IN_FLIGHT} in flight (total)`);
     console.log(`  ${'invoke plugin:store|get'.padEnd(34)}${ms(f.invoke.median)}${ms(f.invoke.p99)}  ${f.invokeFlight.toFixed(0)}`);
     console.log(`  ${'bare scheme round trip (asset)'.padEnd(34)}${ms(f.bare.median)}${ms(f.bare.p99)}  ${f.bareFlight.toFixed(0)}`);
@@ -98,13 +108,13 @@ function printProfile(page, text) {
   const bare = lastRun(spans.bare);
   const row = (name, value) => console.log(`  ${name.padEnd(56)}${value.toFixed(3).padStart(8)}`);
   console.log(`Bridge profile (median ms of ${SEQUENTIAL} sequential calls; host: ${hostBinary})`);
-  row('invoke: page round trip', median(page.invoke));
+  row(`invoke: page round trip (median of means of ${BLOCK} in a row)`, median(page.invoke));
   row('  host: asked -> body read (main thread)', median(inv.map((s) => s.read - s.asked)));
   row('  host: body read -> at a worker', median(inv.map((s) => s.worker - s.read)));
   row('  host: at a worker -> answered (parse, check, store, print)', median(inv.map((s) => s.answered - s.worker)));
   row('  host: asked -> answered', median(inv.map((s) => s.answered - s.asked)));
   row('  outside the host (WebKit, page script, hand-back to main)', median(page.invoke) - median(inv.map((s) => s.answered - s.asked)));
-  row('bare: page round trip', median(page.bare));
+  row(`bare: page round trip (median of means of ${BLOCK} in a row)`, median(page.bare));
   row('  host: asked -> answered', median(bare.map((s) => s.answered - s.asked)));
   row('  outside the host', median(page.bare) - median(bare.map((s) => s.answered - s.asked)));
 }
