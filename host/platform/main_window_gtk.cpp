@@ -1,6 +1,8 @@
 // The main window: its web context (the app scheme, automation in the test build), its one
 // web view held to the app's origin, and what closing it does.
 
+#include <malloc.h>
+
 #include <atomic>
 #include <vector>
 
@@ -67,8 +69,22 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   log_error(reason == WEBKIT_WEB_PROCESS_CRASHED ? "the web process crashed" : "the web process was ended");
 }
 
+// Start-up leaves freed memory in the workers' allocator arenas (the pages' assets were
+// unpacked there); once the first page is in, it goes back to the system, off the paint path.
+void give_back_start_up_memory() {
+  static bool given = false;
+  if (given) return;
+  given = true;
+  g_idle_add_full(G_PRIORITY_LOW, +[](gpointer) -> gboolean {
+    malloc_trim(0);
+    start_trace("start-up memory given back");
+    return G_SOURCE_REMOVE;
+  }, nullptr, nullptr);
+}
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
+  if (event == WEBKIT_LOAD_FINISHED) give_back_start_up_memory();
   if (start_trace_enabled()) {
     static constexpr const char* kEvents[] = {"load started", "load redirected", "load committed", "load finished"};
     start_trace(kEvents[event]);
