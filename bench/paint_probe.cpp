@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: paint_probe NAME -- program args...\n");
     return 2;
   }
+  // Windows come and go while the tree is walked (a browser's helper windows): an error about
+  // one that has just gone is no reason to stop.
+  XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "paint_probe: no display\n");
