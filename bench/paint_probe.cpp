@@ -143,7 +143,11 @@ int main(int argc, char** argv) {
   }
   kill(child, SIGTERM);
   int status = 0;
-  waitpid(child, &status, 0);
+  // A program that does not stop on SIGTERM within 5 s is killed.
+  for (int i = 0; waitpid(child, &status, WNOHANG) == 0; ++i) {
+    if (i == 500) kill(child, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   std::printf("%ld %ld%s\n", ms, pss, each.c_str());
   return ms < 0 ? 1 : 0;
 }
