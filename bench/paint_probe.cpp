@@ -1,5 +1,6 @@
-// Starts a program, waits until its window named NAME shows a painted dark page, and
-// prints the milliseconds from start to paint and the PSS of the process tree (KiB).
+// Starts a program, waits until its window whose title contains NAME shows a painted dark
+// page, and prints the milliseconds from start to paint, the PSS of the process tree (KiB)
+// and the PSS of each process of the tree as comm=KiB.
 //   paint_probe NAME -- program args...
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,7 +32,7 @@ Window find_window(Display* display, Window root, const std::string& name) {
     char* title = nullptr;
     XWindowAttributes attrs;
     if (XFetchName(display, children[i], &title) && title) {
-      if (name == title && XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable &&
+      if (std::string_view(title).find(name) != std::string_view::npos && XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable &&
           attrs.width > 100) {
         found = children[i];
       }
@@ -79,6 +81,16 @@ std::set<pid_t> tree_of(pid_t root) {
   return pids;
 }
 
+std::string comm_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  for (char& c : name) {
+    if (c == ' ' || c == '=') c = '_';
+  }
+  return name.empty() ? "?" : name;
+}
+
 long pss_kib(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
@@ -95,6 +107,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: paint_probe NAME -- program args...\n");
     return 2;
   }
+  // Windows come and go while the tree is walked (a browser's helper windows): an error about
+  // one that has just gone is no reason to stop.
+  XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "paint_probe: no display\n");
@@ -107,9 +122,11 @@ int main(int argc, char** argv) {
     execvp(argv[3], argv + 3);
     _exit(127);
   }
+  // -1: no window of that title showed; -2: it showed but never painted dark.
   long ms = -1;
   while (Clock::now() - start < std::chrono::seconds(30)) {
     const Window window = find_window(display, DefaultRootWindow(display), name);
+    if (window) ms = -2;
     if (window && painted(display, window)) {
       ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
       break;
@@ -118,10 +135,19 @@ int main(int argc, char** argv) {
   }
   std::this_thread::sleep_for(std::chrono::seconds(2));  // let the page settle before measuring memory
   long pss = 0;
-  for (pid_t pid : tree_of(child)) pss += pss_kib(pid);
+  std::string each;
+  for (pid_t pid : tree_of(child)) {
+    const long kib = pss_kib(pid);
+    pss += kib;
+    each += " " + comm_of(pid) + "=" + std::to_string(kib);
+  }
   kill(child, SIGTERM);
   int status = 0;
-  waitpid(child, &status, 0);
-  std::printf("%ld %ld\n", ms, pss);
+  // A program that does not stop on SIGTERM within 5 s is killed.
+  for (int i = 0; waitpid(child, &status, WNOHANG) == 0; ++i) {
+    if (i == 500) kill(child, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::printf("%ld %ld%s\n", ms, pss, each.c_str());
   return ms < 0 ? 1 : 0;
 }

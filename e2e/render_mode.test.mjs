@@ -79,7 +79,9 @@ test('without a GPU the host paints without compositing, says so once, and fills
   try {
     const lines = modeLines(host);
     assert.equal(lines.length, 1, lines.join('\n'));
-    assert.match(lines[0], /rendering mode: painted \(software GL: (llvmpipe|softpipe)/);
+    // A machine without a GPU device is known without asking GL; one with a device may still
+    // offer only a software renderer.
+    assert.match(lines[0], /rendering mode: painted \((no GPU device|software GL: (llvmpipe|softpipe))/);
     await checkPanelFill(host, 'painted');
   } finally {
     await closeHost(host);
@@ -101,7 +103,7 @@ test('MIREVO_RENDER_MODE=composited forces compositing, also where the DMA-BUF r
 test('MIREVO_RENDER_MODE=painted forces painting; an unknown value is named and the machine decides', async () => {
   for (const [value, pattern] of [
     ['painted', /rendering mode: painted \(MIREVO_RENDER_MODE=painted\)/],
-    ['gpu', /rendering mode: painted \(software GL: .*; MIREVO_RENDER_MODE=gpu ignored \(use composited or painted\)\)/],
+    ['gpu', /rendering mode: painted \((no GPU device|software GL: .*); MIREVO_RENDER_MODE=gpu ignored \(use composited or painted\)\)/],
   ]) {
     const { host } = await showDashboard({ MIREVO_RENDER_MODE: value });
     try {

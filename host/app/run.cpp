@@ -19,6 +19,7 @@
 #include "core/exit_hooks.hpp"
 #include "core/log.hpp"
 #include "core/runtime.hpp"
+#include "core/start_trace.hpp"
 #include "data/data_commands.hpp"
 #include "data/daily_backup.hpp"
 #include "data/data_folder.hpp"
@@ -67,6 +68,7 @@ void close_resource(bridge::ResourceTables& resources, bridge::Call call, bridge
 }  // namespace
 
 int run(std::span<const std::string> args) {
+  if (platform::debug_messages_wanted()) enable_start_trace();
   const auto line = parse_command_line(args, build_info::kTestBuild);
   // A bad option fails like any other start-up failure: one line, status 101.
   if (!line) return fatal("the generated application context failed during creation: " + line.error());
@@ -97,6 +99,7 @@ int run(std::span<const std::string> args) {
   AppConfig started_config = std::move(**built);
   started_config.start_hidden = line->background;
   const AppConfig config = std::move(started_config);
+  start_trace("configuration built");
 
   // Lifetimes, first made last gone: what answers refer to (the transport, the router, the
   // event table) is made before any service that answers through it, so nothing answers
@@ -197,6 +200,16 @@ int run(std::span<const std::string> args) {
 
   const bridge::IpcRequests ipc_requests(ipc, router, runtime, call_body_limit);
   auto on_scheme = [&](platform::SchemeRequest request, platform::Respond respond) {
+    if (start_trace_enabled()) {
+      // The call's name only: an ipc address carries this start's secret before it.
+      std::string what = ipc.is_ipc(request.uri) ? "call " + request.uri.substr(request.uri.rfind('/') + 1)
+                                                 : "asset " + request.uri;
+      start_trace(what + " asked");
+      respond = [what = std::move(what), respond = std::move(respond)](Answer answer) {
+        start_trace(what + " answered");
+        respond(std::move(answer));
+      };
+    }
     if (!ipc.is_ipc(request.uri)) {
       runtime.post([&config, uri = std::move(request.uri), respond = std::move(respond)] {
         respond(answer_asset_request(*config.assets, uri, config.origin));
@@ -232,6 +245,7 @@ int run(std::span<const std::string> args) {
       log_warn("removed " + std::to_string(removed) + " temporary file(s) that interrupted saves left");
     }
   };
+  start_trace("services made");
   platform::DesktopHooks hooks{on_scheme, started,
                                [&events](const std::string& label) { events.forget_webview(label); }, stopping};
   if (auto ran = platform::run_desktop(config, std::move(hooks)); !ran) {

@@ -5,6 +5,7 @@
 
 #include "bridge/permissions.hpp"
 #include "core/log.hpp"
+#include "core/start_trace.hpp"
 
 namespace mirevo::bridge {
 
@@ -32,11 +33,15 @@ void IpcRequests::handle(std::string_view method, std::string_view uri, Headers 
           Json("invalid args for command `" + echoed(checked.command) + "`: the arguments are larger than " +
                std::to_string(limit / (1024 * 1024)) + " MiB, the most one call may carry, or could not be read"))));
     }
-    auto call = IpcTransport::make_call(std::move(checked), headers, std::move(*body), "main", label);
-    if (!call) return respond(ipc_.answer(std::unexpected(Json(call.error()))));
-    runtime_.post([this, call = std::move(*call), respond = std::move(respond)]() mutable {
+    start_trace("call body read");
+    // The arguments are parsed on the worker: the main thread draws the window.
+    runtime_.post([this, checked = std::move(checked), headers = std::move(headers), body = std::move(*body),
+                   label = std::move(label), respond = std::move(respond)]() mutable {
+      start_trace("call at a worker");
+      auto call = IpcTransport::make_call(std::move(checked), headers, std::move(body), "main", label);
+      if (!call) return respond(ipc_.answer(std::unexpected(Json(call.error()))));
       auto answered = std::make_shared<std::atomic<bool>>(false);
-      router_.dispatch(std::move(call), [this, respond, answered](CommandResult result) {
+      router_.dispatch(std::move(*call), [this, respond, answered](CommandResult result) {
         if (answered->exchange(true)) return;  // exactly one answer per call
         respond(ipc_.answer(result));
       });

@@ -19,5 +19,6 @@ void write_line(std::string_view level, std::string_view message) {
 void log_error(std::string_view message) { write_line("ERROR", message); }
 void log_warn(std::string_view message) { write_line("WARN", message); }
 void log_info(std::string_view message) { write_line("INFO", message); }
+void log_line(std::string_view level, std::string_view message) { write_line(level, message); }
 
 }  // namespace mirevo

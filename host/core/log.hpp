@@ -8,5 +8,7 @@ namespace mirevo {
 void log_error(std::string_view message);
 void log_warn(std::string_view message);
 void log_info(std::string_view message);
+// The same with a level of the caller's own ("TRACE").
+void log_line(std::string_view level, std::string_view message);
 
 }  // namespace mirevo

@@ -4,6 +4,7 @@
 #include <glib-unix.h>
 
 #include "core/log.hpp"
+#include "core/start_trace.hpp"
 #include "platform/desktop_gtk.hpp"
 #include "platform/main_thread.hpp"
 #include "platform/menu_bar.hpp"
@@ -58,6 +59,8 @@ void send_reminder(std::string title, std::string body) {
   });
 }
 
+bool debug_messages_wanted() { return !g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, "mirevo"); }
+
 std::string user_config_dir() { return g_get_user_config_dir(); }
 
 std::string app_data_dir(const std::string& identifier) {
@@ -74,6 +77,7 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   g_set_prgname(config.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
   gdk_set_program_class(config.identifier.c_str());  // after init, which sets its own
+  start_trace("display open");
   Desktop desktop{config, std::move(hooks)};
   g_set_application_name(config.product_name.c_str());
   // The themed icon once installed; the compiled-in images work without installing too.
@@ -85,7 +89,9 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   // Only the primary instance starts up; a launch that hands over never does.
   g_signal_connect(app, "startup", G_CALLBACK(+[](GApplication*, gpointer data) {
                      auto* desktop = static_cast<Desktop*>(data);
+                     start_trace("application registered");
                      if (desktop->hooks.started) desktop->hooks.started();
+                     start_trace("start-up hook done");
                    }),
                    &desktop);
   // Emitted after the loop ends but while this thread still owns the main context; only the

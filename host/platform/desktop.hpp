@@ -59,6 +59,10 @@ void send_reminder(std::string title, std::string body);
 // Callable from any thread.
 void set_keep_running(bool keep);
 
+// Whether GLib's debug messages are on for the host's domain (G_MESSAGES_DEBUG=mirevo or all):
+// the switch of the start-up trace.
+[[nodiscard]] bool debug_messages_wanted();
+
 // The user's configuration folder (XDG_CONFIG_HOME or ~/.config).
 [[nodiscard]] std::string user_config_dir();
 

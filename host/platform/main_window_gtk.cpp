@@ -1,11 +1,14 @@
 // The main window: its web context (the app scheme, automation in the test build), its one
 // web view held to the app's origin, and what closing it does.
 
+#include <malloc.h>
+
 #include <atomic>
 #include <vector>
 
 #include "core/link_policy.hpp"
 #include "core/log.hpp"
+#include "core/start_trace.hpp"
 #include "platform/desktop_gtk.hpp"
 #include "platform/main_thread.hpp"
 #include "platform/menu_bar.hpp"
@@ -66,8 +69,26 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   log_error(reason == WEBKIT_WEB_PROCESS_CRASHED ? "the web process crashed" : "the web process was ended");
 }
 
+// Start-up leaves freed memory in the workers' allocator arenas (the pages' assets were
+// unpacked there); once the first page is in, it goes back to the system, off the paint path.
+void give_back_start_up_memory() {
+  static bool given = false;
+  if (given) return;
+  given = true;
+  g_idle_add_full(G_PRIORITY_LOW, +[](gpointer) -> gboolean {
+    malloc_trim(0);
+    start_trace("start-up memory given back");
+    return G_SOURCE_REMOVE;
+  }, nullptr, nullptr);
+}
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
+  if (event == WEBKIT_LOAD_FINISHED) give_back_start_up_memory();
+  if (start_trace_enabled()) {
+    static constexpr const char* kEvents[] = {"load started", "load redirected", "load committed", "load finished"};
+    start_trace(kEvents[event]);
+  }
   if (event == WEBKIT_LOAD_COMMITTED && desktop->hooks.document_committed) desktop->hooks.document_committed(kMainLabel);
 }
 
@@ -145,10 +166,13 @@ WebKitWebView* create_view(Desktop& desktop) {
 void open_main_window(GtkApplication* app, Desktop& desktop) {
   // Decided before any web context exists: WebKit reads its environment when it starts.
   desktop.render_mode = decide_render_mode().mode;
+  start_trace("render mode decided");
   desktop.context = create_context(desktop);
   desktop.view = create_view(desktop);
+  start_trace("web view made");
   g_main_view = desktop.view;
   desktop.window = gtk_application_window_new(app);
+  start_trace("window made");
   GtkWindow* window = GTK_WINDOW(desktop.window);
   gtk_window_set_title(window, desktop.config.main_window.title.c_str());
   gtk_window_set_resizable(window, TRUE);
@@ -159,14 +183,18 @@ void open_main_window(GtkApplication* app, Desktop& desktop) {
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(desktop.view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), column);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
+  start_trace("menu bar made");
   gtk_widget_show_all(column);  // hidden items measure as nothing
   int bar_min = 0, bar_height = 0;
   gtk_widget_get_preferred_height(menu_bar, &bar_min, &bar_height);
+  start_trace("menu bar measured");
   gtk_window_set_default_size(window, desktop.config.main_window.width, desktop.config.main_window.height + bar_height);
   g_signal_connect(desktop.window, "destroy", G_CALLBACK(on_window_destroy), &desktop);
   g_signal_connect(desktop.window, "delete-event", G_CALLBACK(on_delete_event), &desktop);
   install_window_actions(GTK_APPLICATION_WINDOW(desktop.window), desktop.view);
+  start_trace("window actions installed");
   webkit_web_view_load_uri(desktop.view, desktop.config.start_url().c_str());
+  start_trace("start page asked for");
   // Started at login: the page runs for its reminders; the window shows when asked for.
   if (desktop.config.start_hidden && !desktop.shown_once) {
     desktop.shown_once = true;
@@ -175,6 +203,7 @@ void open_main_window(GtkApplication* app, Desktop& desktop) {
   }
   desktop.shown_once = true;
   gtk_widget_show_all(desktop.window);
+  start_trace("window shown");
 }
 
 void show_dashboard(Desktop& desktop) {

@@ -20,6 +20,16 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
+bool has_gpu_device(const std::filesystem::path& dev) {
+  std::error_code error;
+  if (std::filesystem::exists(dev / "nvidiactl", error)) return true;
+  for (std::filesystem::directory_iterator it(dev / "dri", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 std::string_view render_mode_name(RenderMode mode) {
   return mode == RenderMode::composited ? "composited" : "painted";
 }
@@ -32,7 +42,8 @@ bool is_software_renderer(std::string_view gl_renderer) {
   return std::ranges::any_of(kSoftware, [&](std::string_view s) { return name.find(s) != std::string::npos; });
 }
 
-RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer) {
+RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer,
+                                std::string_view no_gl) {
   std::string note;
   if (forced != nullptr && *forced != '\0') {
     const std::string value = lower(forced);
@@ -40,7 +51,7 @@ RenderChoice choose_render_mode(const char* forced, const std::optional<std::str
     if (value == "painted") return {RenderMode::painted, std::string(kRenderModeVariable) + "=painted", true};
     note = std::string("; ") + kRenderModeVariable + "=" + forced + " ignored (use composited or painted)";
   }
-  if (!gl_renderer) return {RenderMode::painted, "no usable GL" + note};
+  if (!gl_renderer) return {RenderMode::painted, std::string(no_gl) + note};
   if (is_software_renderer(*gl_renderer)) return {RenderMode::painted, "software GL: " + *gl_renderer + note};
   return {RenderMode::composited, "GPU: " + *gl_renderer + note};
 }
@@ -48,8 +59,12 @@ RenderChoice choose_render_mode(const char* forced, const std::optional<std::str
 RenderChoice decide_render_mode() {
   const char* forced = std::getenv(kRenderModeVariable);
   const bool forcing = forced != nullptr && (lower(forced) == "composited" || lower(forced) == "painted");
-  // A forced mode needs no GL query, which saves loading the GL driver at start.
-  RenderChoice choice = choose_render_mode(forced, forcing ? std::optional<std::string>("") : query_gl_renderer());
+  // A forced mode needs no GL query, and neither does a machine without a GPU: either saves
+  // loading the GL driver before the first paint.
+  const bool gpu_device = forcing || has_gpu_device("/dev");
+  RenderChoice choice = choose_render_mode(
+      forced, forcing ? std::optional<std::string>("") : gpu_device ? query_gl_renderer() : std::nullopt,
+      gpu_device ? "no usable GL" : "no GPU device");
   // Without its DMA-BUF renderer WebKit has no way to composite here, so a variable left
   // over from a workaround would silently undo a mode the user asked for by name.
   const char* no_dmabuf = std::getenv(kDisableDmabufVariable);

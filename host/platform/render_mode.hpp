@@ -5,6 +5,7 @@
 // a machine whose GL is a software renderer, without the blur). Chosen once, before the
 // web view exists.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,15 @@ inline constexpr const char* kRenderModeVariable = "MIREVO_RENDER_MODE";
 [[nodiscard]] bool is_software_renderer(std::string_view gl_renderer);
 
 // The choice from the forcing variable's value (null when unset) and the GL renderer
-// (nullopt when no GL could be asked). A value other than the two names is not followed:
-// the reason says so and the machine decides.
-[[nodiscard]] RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer);
+// (nullopt when no GL could be asked, for the reason `no_gl`). A value other than the two
+// names is not followed: the reason says so and the machine decides.
+[[nodiscard]] RenderChoice choose_render_mode(const char* forced, const std::optional<std::string>& gl_renderer,
+                                              std::string_view no_gl = "no usable GL");
+
+// Whether the device folder `dev` ("/dev") holds a GPU's node: a DRM card or render node, or
+// NVIDIA's control node. Without one every GL is a software renderer, so the GL probe (which
+// loads the GL driver into this process, tens of MiB and ms) can be left out.
+[[nodiscard]] bool has_gpu_device(const std::filesystem::path& dev);
 
 // The GL renderer of the display the window opens on, asked through EGL; nullopt when
 // there is no usable GL. Needs the display open (after gtk_init).

@@ -3,6 +3,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/desktop_gtk.hpp"
@@ -12,27 +13,76 @@ namespace mirevo::platform {
 namespace {
 
 // One body being read piece by piece on the main loop, so a large body never holds the
-// main thread for longer than one piece.
+// main thread for longer than one piece. What the stream has at hand (WebKit hands small
+// bodies over in memory) is taken at once, in the same turn of the loop; only a stream that
+// would block, or a body past one piece, waits for a later turn. Pieces land in the body
+// itself, not in a buffer of their own.
 struct BodyRead {
+  static constexpr std::size_t kPiece = 64 * 1024;
+
   GObjectPtr<GInputStream> stream;
   std::size_t limit;
   std::function<void(std::optional<std::string>)> done;
   std::string body;
-  char chunk[64 * 1024];
+  std::size_t filled = 0;
+
+  // Room for one more piece at the end of the body (one byte past the limit shows a body
+  // that is too large); none once the limit is passed. Pieces start small and double, so a
+  // small call takes little memory.
+  char* room() {
+    if (filled > limit) return nullptr;
+    const std::size_t piece = std::clamp<std::size_t>(filled, 4096, kPiece);
+    body.resize(filled + std::min(piece, limit - filled + 1));
+    return body.data() + filled;
+  }
+
+  // Appends `n` read bytes; false when the body went past the limit.
+  bool took(gssize n) {
+    filled += static_cast<std::size_t>(n);
+    return filled <= limit;
+  }
+
+  void finish(bool ok) {
+    std::unique_ptr<BodyRead> self(this);
+    if (!ok) return done(std::nullopt);
+    body.resize(filled);
+    done(std::move(body));
+  }
+
+  // Reads what is at hand without blocking, up to one piece in this turn.
+  void start() {
+    auto* pollable = G_IS_POLLABLE_INPUT_STREAM(stream.get()) ? G_POLLABLE_INPUT_STREAM(stream.get()) : nullptr;
+    if (pollable != nullptr && g_pollable_input_stream_can_poll(pollable)) {
+      for (std::size_t this_turn = 0; this_turn <= kPiece;) {
+        char* to = room();
+        if (to == nullptr) return finish(false);
+        GErrorPtr error;
+        const gssize n = g_pollable_input_stream_read_nonblocking(pollable, to, body.size() - filled, nullptr, out(error));
+        if (n == 0) return finish(true);
+        if (n < 0) {
+          if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) break;
+          return finish(false);
+        }
+        if (!took(n)) return finish(false);
+        this_turn += static_cast<std::size_t>(n);
+      }
+    }
+    next();
+  }
 
   void next() {
-    g_input_stream_read_async(stream.get(), chunk, sizeof chunk, G_PRIORITY_DEFAULT, nullptr, &BodyRead::on_read,
+    char* to = room();
+    if (to == nullptr) return finish(false);
+    g_input_stream_read_async(stream.get(), to, body.size() - filled, G_PRIORITY_DEFAULT, nullptr, &BodyRead::on_read,
                               this);
   }
 
   static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
+    auto* read = static_cast<BodyRead*>(data);
     const gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, nullptr);
-    if (n < 0) return read->done(std::nullopt);
-    if (n == 0) return read->done(std::move(read->body));
-    if (read->body.size() + static_cast<std::size_t>(n) > read->limit) return read->done(std::nullopt);
-    read->body.append(read->chunk, static_cast<std::size_t>(n));
-    read.release()->next();
+    if (n <= 0) return read->finish(n == 0);
+    if (!read->took(n)) return read->finish(false);
+    read->next();
   }
 };
 
@@ -40,23 +90,25 @@ void read_request_body(WebKitURISchemeRequest* request, std::size_t limit,
                        std::function<void(std::optional<std::string>)> done) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (stream == nullptr) return done(std::string());
-  auto* read = new BodyRead{GObjectPtr<GInputStream>(stream), limit, std::move(done), {}, {}};
-  read->next();
+  (new BodyRead{GObjectPtr<GInputStream>(stream), limit, std::move(done), {}, 0})->start();
 }
 
-void finish_request(WebKitURISchemeRequest* request, const Answer& answer) {
+void finish_request(WebKitURISchemeRequest* request, Answer answer) {
   if (answer.status == 0) {
     GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "dropped"));
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
+  const auto size = static_cast<gint64>(answer.body.size());
   GObjectPtr<GInputStream> stream;
   {
-    GBytesPtr bytes(g_bytes_new(answer.body.data(), answer.body.size()));
+    // The stream owns the answer's text itself: no copy of the body.
+    auto* body = new std::string(std::move(answer.body));
+    GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer text) { delete static_cast<std::string*>(text); }, body));
     stream.reset(g_memory_input_stream_new_from_bytes(bytes.get()));
   }
-  GObjectPtr<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   // WebKit drops its own content type once custom headers are set, so it is always one of ours.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -85,7 +137,9 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   req.webview_label = kMainLabel;
   g_object_ref(request);
   auto pending = std::shared_ptr<WebKitURISchemeRequest>(request, [](WebKitURISchemeRequest* r) {
-    // The last reference may drop on a worker; it is released on the main thread with the rest.
+    // Released on the main thread: at once when the last reference drops there (as it does
+    // once the answer is handed over), else handed to it.
+    if (g_main_context_is_owner(g_main_context_default())) return g_object_unref(r);
     post_to_main([r] { GObjectPtr<WebKitURISchemeRequest> released(r); });
   });
   req.read_body = [pending](std::size_t limit, std::function<void(std::optional<std::string>)> done) {
@@ -95,7 +149,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     });
   };
   desktop->hooks.scheme(std::move(req), [pending](Answer answer) {
-    post_to_main([pending, answer = std::move(answer)] { finish_request(pending.get(), answer); });
+    post_to_main([pending, answer = std::move(answer)]() mutable { finish_request(pending.get(), std::move(answer)); });
   });
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/log.hpp"
+#include "core/start_trace.hpp"
 #include "bridge/permissions.hpp"
 #include "store/store.hpp"
 #include "data/store_file.hpp"
@@ -32,6 +33,7 @@ class StoreService::Registry : public std::enable_shared_from_this<Registry> {
       }
     }, calls_);
     store->open();
+    start_trace("store read: " + path.filename().string());
     const std::uint32_t id = table.add(store);
     store->set_resource_id(id);
     stores_.emplace(path, Entry{id, std::move(store)});
@@ -250,9 +252,8 @@ void StoreService::handle(bridge::Call call, bridge::Responder respond) {
     respond(fail(bridge::not_found(call.command)));
     return;
   }
-  ctx_.runtime.post([&ctx = ctx_, registry = registry_, call = std::move(call), respond = std::move(respond)] {
-    respond(run(ctx, *registry, call));
-  });
+  // Calls arrive on a worker already: answered here, without a second hand-over.
+  respond(run(ctx_, *registry_, call));
 }
 
 }  // namespace mirevo::store

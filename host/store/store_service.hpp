@@ -21,7 +21,8 @@ class StoreService {
   // `calls`: the system calls of every save (tests swap one).
   explicit StoreService(bridge::HostContext& ctx, const FileCalls& calls = system_file_calls());
 
-  // Answers exactly once, from a worker thread.
+  // Answers exactly once, on the calling thread: call it from a worker (the router's calls
+  // arrive on one), as opening a store reads its file.
   void handle(bridge::Call call, bridge::Responder respond);
 
   // Runs, under the registry lock, when a store opens or moves to a new path: the file's

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render_mode.hpp"
+#include "test_support.hpp"
 
 namespace mirevo::platform {
 namespace {
@@ -52,11 +53,51 @@ TEST(RenderMode, TheMachineDecidesUnlessTheVariableNamesAMode) {
   }
 }
 
+TEST(RenderMode, AMachineWithoutAGpuDevicePaintsAndSaysWhy) {
+  const RenderChoice unasked = choose_render_mode(nullptr, std::nullopt, "no GPU device");
+  EXPECT_EQ(unasked.mode, RenderMode::painted);
+  EXPECT_EQ(unasked.reason, "no GPU device");
+  const RenderChoice misnamed = choose_render_mode("gpu", std::nullopt, "no GPU device");
+  EXPECT_EQ(misnamed.mode, RenderMode::painted);
+  EXPECT_EQ(misnamed.reason, "no GPU device; MIREVO_RENDER_MODE=gpu ignored (use composited or painted)");
+}
+
 TEST(RenderMode, ThePagesLearnTheModeFromAReadOnlyGlobal) {
   EXPECT_EQ(render_mode_script(RenderMode::painted),
             "Object.defineProperty(window, '__MIREVO_RENDER_MODE__', {value: 'painted', writable: false, "
             "configurable: false});");
   EXPECT_NE(render_mode_script(RenderMode::composited).find("'composited'"), std::string::npos);
+}
+
+TEST(RenderMode, OnlyADeviceNodeOfAGpuCallsForTheGlProbe) {
+  const struct {
+    std::vector<const char*> nodes;  // under the device folder; a trailing slash makes a folder
+    bool gpu;
+  } cases[] = {
+      {{}, false},
+      {{"dri/"}, false},
+      {{"dri/by-path/"}, false},
+      {{"null", "tty0", "fb0"}, false},
+      {{"dri/card0"}, true},
+      {{"dri/renderD128"}, true},
+      {{"nvidiactl"}, true},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dev;
+    std::string listed;
+    for (const std::string node : c.nodes) {
+      listed += node + " ";
+      const auto path = dev.path() / node;
+      if (node.ends_with('/')) {
+        std::filesystem::create_directories(path);
+      } else {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path).put('\n');
+      }
+    }
+    EXPECT_EQ(has_gpu_device(dev.path()), c.gpu) << listed;
+  }
+  EXPECT_FALSE(has_gpu_device("/nonexistent/dev"));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The start-up trace: off by default; with GLib's debug messages on for the host's domain it
+// prints timed marks in start-up order, and a bridge call only by its name, never by the
+// address that carries this start's secret.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { waitForReady } from './lib/page.mjs';
+import { HostSession } from './lib/webdriver.mjs';
+import { closeHost, waitForWindow } from './lib/x11.mjs';
+
+async function startAndCall(env) {
+  const host = await HostSession.start({ env });
+  await waitForWindow(host);
+  await waitForReady(host);
+  await host.execute(`await window.__MIREVO__.invoke('plugin:store|load', { path: 'trace.json' }); return true;`);
+  return host;
+}
+
+const traceLines = (host) =>
+  host.logs
+    .join('')
+    .split('\n')
+    .filter((line) => line.includes('[mirevo TRACE]'))
+    .map((line) => line.slice(line.indexOf('[mirevo TRACE]')));
+
+test('with G_MESSAGES_DEBUG=mirevo the host marks its start in order, and names calls without the secret', async () => {
+  const host = await startAndCall({ G_MESSAGES_DEBUG: 'mirevo' });
+  try {
+    const lines = traceLines(host);
+    for (const line of lines) assert.match(line, /^\[mirevo TRACE\] \d+\.\d{3} ms \S/);
+    const order = ['configuration built', 'display open', 'application registered', 'render mode decided',
+      'web view made', 'window shown', 'load committed', 'call plugin%3Astore%7Cload answered'];
+    const at = order.map((mark) => lines.findIndex((line) => line.endsWith(` ms ${mark}`)));
+    assert.ok(at.every((i) => i >= 0), `missing marks: ${order.filter((_, i) => at[i] < 0).join(', ')}`);
+    assert.deepEqual([...at].sort((a, b) => a - b), at, lines.join('\n'));
+    const all = host.logs.join('');
+    assert.doesNotMatch(all, /ipc\/[0-9a-f]{64}/);
+  } finally {
+    await closeHost(host);
+  }
+});
+
+test('without the switch the host prints no trace', async () => {
+  const host = await startAndCall({ G_MESSAGES_DEBUG: '' });
+  try {
+    assert.deepEqual(traceLines(host), []);
+  } finally {
+    await closeHost(host);
+  }
+});
