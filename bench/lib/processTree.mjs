@@ -23,22 +23,28 @@ function processTable() {
   return table;
 }
 
-/** User plus system CPU seconds used so far by `root` and all its descendants. */
-export function treeCpuSeconds(root) {
+/** `root` and every descendant of it, from one listing of the process table. */
+function treeOf(root) {
   const table = processTable();
   const children = new Map();
   for (const [pid, { ppid }] of table) {
     if (!children.has(ppid)) children.set(ppid, []);
     children.get(ppid).push(pid);
   }
-  let ticks = 0;
+  const pids = [];
   const queue = [root];
   while (queue.length) {
     const pid = queue.pop();
-    ticks += table.get(pid)?.ticks ?? 0;
+    pids.push(pid);
     queue.push(...(children.get(pid) ?? []));
   }
-  return ticks / TICKS_PER_SECOND;
+  return { table, pids };
+}
+
+/** User plus system CPU seconds used so far by `root` and all its descendants. */
+export function treeCpuSeconds(root) {
+  const { table, pids } = treeOf(root);
+  return pids.reduce((ticks, pid) => ticks + (table.get(pid)?.ticks ?? 0), 0) / TICKS_PER_SECOND;
 }
 
 /** Percent of one core used by the tree below `root` over the next `seconds`. */
@@ -52,16 +58,8 @@ export async function treeCpuShare(root, seconds) {
 
 /** Every process of the tree below `root` (itself included) with its name and PSS in KiB. */
 export function treePss(root) {
-  const table = processTable();
-  const children = new Map();
-  for (const [pid, { ppid }] of table) {
-    if (!children.has(ppid)) children.set(ppid, []);
-    children.get(ppid).push(pid);
-  }
   const found = [];
-  const queue = [root];
-  while (queue.length) {
-    const pid = queue.pop();
+  for (const pid of treeOf(root).pids) {
     try {
       const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
       const pss = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
@@ -69,7 +67,6 @@ export function treePss(root) {
     } catch {
       // gone since the listing
     }
-    queue.push(...(children.get(pid) ?? []));
   }
   return found;
 }
