@@ -60,8 +60,13 @@ test('a list is made, filled from rows and a detail page, reordered by keyboard 
   await expect(listRows(page).first()).toBeFocused();
   await page.keyboard.press('Alt+ArrowDown');
   await expect.poll(() => rowTitles(page)).toEqual(['Contains Duplicate', 'Two Sum', 'Valid Anagram']);
-  // Dragging a row onto another puts it in that place.
-  await listRows(page).nth(2).dragTo(listRows(page).nth(0));
+  // Dragging a row onto another puts it in that place. The pointer moves over the target twice:
+  // the drop is allowed only once a dragover has reached it, and one move may not carry one.
+  await listRows(page).nth(2).hover();
+  await page.mouse.down();
+  await listRows(page).nth(0).hover();
+  await listRows(page).nth(0).hover({ position: { x: 12, y: 12 } });
+  await page.mouse.up();
   await expect.poll(() => rowTitles(page)).toEqual(['Valid Anagram', 'Contains Duplicate', 'Two Sum']);
   await page.getByRole('button', { name: 'Remove Contains Duplicate from the list' }).click();
   await expect.poll(() => rowTitles(page)).toEqual(['Valid Anagram', 'Two Sum']);
