@@ -1,5 +1,9 @@
 // A second launch hands over to the running window and exits; it saves nothing, so its
 // start-time copy of the cookie file never overwrites the running host's.
+//
+// It runs with the files that start stand-ins on the test configuration's fixed ports
+// (127.0.0.1:18433 named here puts it in their group), so no stand-in answers while it runs:
+// the first host's own read of LeetCode's plans, answered, would save the jar itself.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
