@@ -61,9 +61,15 @@ test('dark panels: the review-history pills and the store notice are dark on scr
     await host.waitFor(() => host.execute(`return document.querySelectorAll('.detail-history-pill').length === 5;`), 'the five history pills');
     const ratings = await host.execute(`return [...document.querySelectorAll('.detail-history-pill')].map((p) => p.textContent);`);
     assert.deepEqual(ratings, ['Medium · 3d', 'Easy · 8d', 'Hard · 1d', 'Forgot · 1d', 'Medium · 16d']);
-    const pills = await shades(host, '.detail-history-pill');
-    // The dark panel shows nearly black (about 0.06); a light pill about 0.9.
-    assert.ok(pills.every((g) => g < 0.3), `pills drawn dark: ${pills.map((g) => g.toFixed(2)).join(', ')}`);
+    // The dark panel shows nearly black (about 0.06); a light pill about 0.9. A loaded machine
+    // may take the picture before the scheme's repaint, so the shades are read until they hold.
+    let pills = [];
+    await host.waitFor(async () => {
+      pills = await shades(host, '.detail-history-pill');
+      return pills.length === 5 && pills.every((g) => g < 0.3);
+    }, 'the pills drawn dark').catch((e) => {
+      throw new Error(`${e.message}; pills: ${pills.map((g) => g.toFixed(2)).join(', ')}`);
+    });
     assert.deepEqual(await shortOfAA(host, '.detail-history-pill'), []);
   } finally {
     await closeHost(host);

@@ -60,17 +60,19 @@ function modeLines(host) {
 }
 
 async function checkPanelFill(host, glass) {
-  const panel = await panelStrip(host);
-  assert.equal(panel.glass, glass);
+  assert.equal((await panelStrip(host)).glass, glass);
+  let panel;
   let last;
-  // Let the window draw what the page just laid out.
+  // Let the window draw what the page just laid out; the strip is found again each time, as
+  // what arrives after the first paint may move the panel.
   await host.waitFor(async () => {
+    panel = await panelStrip(host);
     const shown = await screenColour(host, panel.strip);
     const off = Math.max(...['r', 'g', 'b'].map((c, i) => Math.abs(shown[c] - panel.expected[i])));
     last = shown;
     return off < 0.06 && shown.spread < 0.05 ? shown : false;
-  }, `the panel fill ${panel.expected.map((v) => v.toFixed(2))} on screen`, 10000).catch((e) => {
-    throw new Error(`${e.message}; the screen showed ${JSON.stringify(last)}`);
+  }, 'the panel fill on screen').catch((e) => {
+    throw new Error(`${e.message}; expected ${panel?.expected.map((v) => v.toFixed(2))} in ${JSON.stringify(panel?.strip)}, the screen showed ${JSON.stringify(last)}`);
   });
 }
 

@@ -116,8 +116,11 @@ test('two hosts sharing one folder through a sync program lose no review', async
     syncFile(b.sync, a.sync);
     await waitForPills(hostA, 2, 'B\'s review taken in by A');
 
-    // Both at once: B has its own review when A's file arrives, so it merges and writes back.
-    await Promise.all([review(hostA), review(hostB)]);
+    // Both before either file moves: B has its own review when A's file arrives, so it merges
+    // and writes back. One after the other, as a review's time is its key: two made in the
+    // same millisecond would be one review to the merge.
+    await review(hostA);
+    await review(hostB);
     await waitForHistory(hostA, a.sync, 3);
     await waitForHistory(hostB, b.sync, 3);
     syncFile(a.sync, b.sync);
@@ -126,8 +129,9 @@ test('two hosts sharing one folder through a sync program lose no review', async
     syncFile(b.sync, a.sync);
     await waitForPills(hostA, 4, 'A took in the merged file');
 
-    // Both at once again, and this time the sync program keeps A's version as a conflict copy.
-    await Promise.all([review(hostA), review(hostB)]);
+    // Both again, and this time the sync program keeps A's version as a conflict copy.
+    await review(hostA);
+    await review(hostB);
     await waitForHistory(hostA, a.sync, 5);
     await waitForHistory(hostB, b.sync, 5);
     syncFile(a.sync, b.sync, `lc-data (conflicted copy from a).json`);
