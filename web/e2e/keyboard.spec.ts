@@ -236,6 +236,8 @@ test('Tab reaches the navigation in order, every stop with a visible focus ring'
 test('the schedule dialog keeps Tab inside and passes the accessibility check', async ({ page }) => {
   await seedStorage(page, {});
   await openRoute(page, `${DETAIL}?id=1`);
+  // The question is read after the first paint: "r" finds no button before it is shown.
+  await expect(page.getByRole('button', { name: 'Mark Solved' })).toBeVisible();
   await page.keyboard.press('r');
   const dialog = page.getByRole('dialog');
   await expect(dialog).toBeVisible();

@@ -116,7 +116,10 @@ test.describe('the solve timer', () => {
   test("another question's page points to the question the timer counts for", async ({ page }) => {
     await seedStorage(page, {});
     await openRoute(page, `${DETAIL}?id=1`);
+    // The question is read after the first paint: "t" finds no timer before it is shown.
+    await expect(page.getByRole('region', { name: '⏱ Solve timer' }).getByRole('timer')).toHaveText('0:00');
     await page.keyboard.press('t');
+    await expect(page.locator('.tracker-nav-timer')).toHaveCount(1);
     await openRoute(page, `${DETAIL}?id=217`);
     const timer = page.getByRole('region', { name: '⏱ Solve timer' });
     await expect(timer).toContainText('The timer is counting for Two Sum. Stop it there first.');
