@@ -198,6 +198,15 @@ export class HostSession {
       // the host may already have gone
     }
     for (let i = 0; this.hostPid && alive(this.hostPid) && i < 300; i++) await sleep(100);
+    // A host that outlives its session (its web process gone, say) holds the driver's output
+    // pipes open: left running, the test file would never end.
+    if (this.hostPid && alive(this.hostPid)) {
+      try {
+        process.kill(this.hostPid, 'SIGKILL');
+      } catch {
+        // gone meanwhile
+      }
+    }
     if (this.driver.grouped) {
       try {
         process.kill(-this.driver.pid, 'SIGTERM');
