@@ -3,6 +3,7 @@
 // MIREVO_PREVIEW_PORT and MIREVO_EXPORT_DIR let runs side by side use their own port and
 // export; a port already in use is an error rather than a server shared with another run.
 import { readdirSync, readFileSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
 import { dirname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from '@playwright/test';
@@ -40,7 +41,9 @@ const asPattern = (f: string) => new RegExp(`/e2e/${f.replace(/[.*+?^${}()|[\]\\
 export default defineConfig({
   testDir: 'e2e',
   testMatch: '**/*.spec.ts',
-  workers: '100%',
+  // The cores this process may run on: '100%' counts every core of the machine, also those a
+  // container or taskset keeps it off.
+  workers: availableParallelism(),
   fullyParallel: false,
   // The stand-in project first: it keeps one worker busy from the start while the pages
   // project fills the other, instead of running alone once the pages are done.
