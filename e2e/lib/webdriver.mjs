@@ -63,7 +63,19 @@ export class HostSession {
   // host's command line. `wrapper` is a command the driver is started through (say a D-Bus
   // session of its own); the driver and everything under it then form one process group
   // that close() ends.
-  static async start({ env = {}, args = [], wrapper = [] } = {}) {
+  static async start(options = {}) {
+    try {
+      return await HostSession.#startOnce(options);
+    } catch (e) {
+      // Now and then a host under the driver never comes up (seen under the sanitizers, many
+      // sessions side by side; the cause is not found yet). Said on the file's output, and
+      // tried once more with a new driver; a second failure fails the test.
+      console.error(`host session did not start, trying once more: ${e.message}`);
+      return HostSession.#startOnce(options);
+    }
+  }
+
+  static async #startOnce({ env = {}, args = [], wrapper = [] } = {}) {
     const port = await freePort();
     const command = [...wrapper, 'WebKitWebDriver', `--port=${port}`, '--host=127.0.0.1'];
     const driver = spawn(command[0], command.slice(1), {
@@ -76,28 +88,50 @@ export class HostSession {
     driver.stdout.on('data', (d) => logs.push(String(d)));
     driver.stderr.on('data', (d) => logs.push(String(d)));
     const base = `http://127.0.0.1:${port}`;
-    for (let i = 0; ; i++) {
-      try {
-        const res = await fetch(`${base}/status`);
-        if (res.ok) break;
-      } catch {
-        // not listening yet
-      }
-      if (i > 100) throw new WebDriverError(`WebKitWebDriver did not start: ${logs.join('')}`);
-      await sleep(100);
-    }
     const session = new HostSession(driver, base, logs);
-    const value = await session.request('POST', '/session', {
-      capabilities: {
-        alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation', ...args] },
-        },
-      },
-    });
-    session.id = value.sessionId;
-    session.hostPid = hostChildOf(driver.pid);
-    await session.cmd('POST', '/timeouts', { script: 600_000 });
-    return session;
+    try {
+      for (let i = 0; ; i++) {
+        try {
+          const res = await fetch(`${base}/status`);
+          if (res.ok) break;
+        } catch {
+          // not listening yet
+        }
+        if (i > 100) throw new WebDriverError('WebKitWebDriver did not start');
+        await sleep(100);
+      }
+      // A host starts in seconds, instrumented too: past this it will not.
+      const res = await fetch(`${base}/session`, {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({
+          capabilities: {
+            alwaysMatch: {
+              'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation', ...args] },
+            },
+          },
+        }),
+        signal: AbortSignal.timeout(90_000),
+      });
+      const json = await res.json();
+      if (!res.ok) throw new WebDriverError(`POST /session: ${JSON.stringify(json.value)}`);
+      session.id = json.value.sessionId;
+      session.hostPid = hostChildOf(driver.pid);
+      await session.cmd('POST', '/timeouts', { script: 600_000 });
+      return session;
+    } catch (e) {
+      // Nothing of this try may outlive it: a driver or host left running holds the file open.
+      const hostPid = hostChildOf(driver.pid);
+      if (hostPid) {
+        try {
+          process.kill(hostPid, 'SIGKILL');
+        } catch {
+          // gone meanwhile
+        }
+      }
+      await session.close();
+      throw new WebDriverError(`${e.message}; driver and host said: ${logs.join('').trim() || '(nothing)'}`);
+    }
   }
 
   constructor(driver, base, logs) {
