@@ -48,6 +48,16 @@ function hostChildOf(driverPid, depth = 3) {
   return null;
 }
 
+/** Ends a process at once, if it is still there. */
+function kill(pid) {
+  if (!pid) return;
+  try {
+    process.kill(pid, 'SIGKILL');
+  } catch {
+    // gone meanwhile
+  }
+}
+
 // A zombie counts as gone: it has exited and only waits for its parent.
 function alive(pid) {
   try {
@@ -101,34 +111,20 @@ export class HostSession {
         await sleep(100);
       }
       // A host starts in seconds, instrumented too: past this it will not.
-      const res = await fetch(`${base}/session`, {
-        method: 'POST',
-        headers: { 'content-type': 'application/json' },
-        body: JSON.stringify({
-          capabilities: {
-            alwaysMatch: {
-              'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation', ...args] },
-            },
+      const value = await session.request('POST', '/session', {
+        capabilities: {
+          alwaysMatch: {
+            'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation', ...args] },
           },
-        }),
-        signal: AbortSignal.timeout(90_000),
-      });
-      const json = await res.json();
-      if (!res.ok) throw new WebDriverError(`POST /session: ${JSON.stringify(json.value)}`);
-      session.id = json.value.sessionId;
+        },
+      }, 90_000);
+      session.id = value.sessionId;
       session.hostPid = hostChildOf(driver.pid);
       await session.cmd('POST', '/timeouts', { script: 600_000 });
       return session;
     } catch (e) {
       // Nothing of this try may outlive it: a driver or host left running holds the file open.
-      const hostPid = hostChildOf(driver.pid);
-      if (hostPid) {
-        try {
-          process.kill(hostPid, 'SIGKILL');
-        } catch {
-          // gone meanwhile
-        }
-      }
+      kill(hostChildOf(driver.pid));
       await session.close();
       throw new WebDriverError(`${e.message}; driver and host said: ${logs.join('').trim() || '(nothing)'}`);
     }
@@ -142,11 +138,13 @@ export class HostSession {
     this.closed = false;
   }
 
-  async request(method, path, body) {
+  // `ms` bounds the wait for the answer; without it, only the HTTP client's own limit does.
+  async request(method, path, body, ms) {
     const res = await fetch(this.base + path, {
       method,
       headers: { 'content-type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: ms ? AbortSignal.timeout(ms) : undefined,
     });
     const json = await res.json();
     if (!res.ok) throw new WebDriverError(`${method} ${path}: ${JSON.stringify(json.value)}`);
@@ -234,13 +232,7 @@ export class HostSession {
     for (let i = 0; this.hostPid && alive(this.hostPid) && i < 300; i++) await sleep(100);
     // A host that outlives its session (its web process gone, say) holds the driver's output
     // pipes open: left running, the test file would never end.
-    if (this.hostPid && alive(this.hostPid)) {
-      try {
-        process.kill(this.hostPid, 'SIGKILL');
-      } catch {
-        // gone meanwhile
-      }
-    }
+    if (this.hostPid && alive(this.hostPid)) kill(this.hostPid);
     if (this.driver.grouped) {
       try {
         process.kill(-this.driver.pid, 'SIGTERM');
