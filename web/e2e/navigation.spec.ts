@@ -115,3 +115,16 @@ test('a link the router does not own loads a new document', async ({ page }) => 
   await expect(page).toHaveTitle('Tic Tac Toe');
   expect(await stillSameDocument(page)).toBe(false);
 });
+
+test('a move whose page code fails to arrive loads the new page as a document, not the old page under its address', async ({ page }) => {
+  await openRoute(page, '/leetcode/tracker/');
+  await markDocumentAndFrame(page);
+  // The questions page's code is first asked for by the move; that one request fails.
+  let failed = 0;
+  await page.route(/\.js$/, (route) => (failed++ === 0 ? route.abort() : route.continue()));
+  await page.getByRole('link', { name: /Questions/ }).first().click();
+  await expect(page).toHaveURL(/\/leetcode\/tracker\/questions\/$/);
+  await expect(page.getByRole('heading', { level: 1 })).toHaveText(/Questions/);
+  expect(failed).toBeGreaterThan(0);
+  expect(await stillSameDocument(page)).toBe(false);
+});

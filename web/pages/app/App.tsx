@@ -32,11 +32,18 @@ export function App({ url, page }: AppProps) {
         location.reload();
         return;
       }
-      void route.load().then((module) => {
-        // A later move that finished loading first wins.
-        if (ticket !== latest) return;
-        setShown((prev) => (prev.url === next && prev.page === module.default ? prev : { url: next, page: module.default }));
-      });
+      route.load().then(
+        (module) => {
+          // A later move that finished loading first wins.
+          if (ticket !== latest) return;
+          setShown((prev) => (prev.url === next && prev.page === module.default ? prev : { url: next, page: module.default }));
+        },
+        () => {
+          // The page's code did not arrive: the address already names the new page, and the
+          // old one must not stand under it. A new document loads it whole.
+          if (ticket === latest) location.reload();
+        },
+      );
     });
   }, []);
 
