@@ -151,8 +151,20 @@ export class HostSession {
     return json.value;
   }
 
-  cmd(method, path, body) {
-    return this.request(method, `/session/${this.id}${path}`, body);
+  async cmd(method, path, body) {
+    try {
+      return await this.request(method, `/session/${this.id}${path}`, body);
+    } catch (e) {
+      // A session that ended under the test says little by itself: add what the host said
+      // last and whether it is still there, as the cause is usually in them.
+      if (!String(e.message).includes('invalid session id')) throw e;
+      const state = this.hostPid && alive(this.hostPid) ? 'still running' : 'gone';
+      throw new WebDriverError(`${e.message}; the host is ${state}; it said last:\n${this.hostLines()}`);
+    }
+  }
+
+  hostLines() {
+    return this.logs.join('').split('\n').filter((l) => l.includes('[mirevo')).slice(-10).join('\n') || '(nothing)';
   }
 
   url() { return this.cmd('GET', '/url'); }
@@ -204,7 +216,6 @@ export class HostSession {
       }
       await sleep(100);
     }
-    const hostLines = this.logs.join('').split('\n').filter((l) => l.includes('[mirevo')).slice(-10).join('\n');
     let page = '';
     try {
       page = await this.cmd('POST', '/execute/sync', {
@@ -215,7 +226,7 @@ export class HostSession {
       page = `(page unreadable: ${e.message})`;
     }
     throw new WebDriverError(
-      `timed out waiting for ${what} (last: ${last instanceof Error ? last.message : last})\npage: ${page}\n${hostLines}`,
+      `timed out waiting for ${what} (last: ${last instanceof Error ? last.message : last})\npage: ${page}\n${this.hostLines()}`,
     );
   }
 

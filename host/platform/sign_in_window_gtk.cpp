@@ -31,8 +31,17 @@ SignIn* g_sign_in = nullptr;
 // Tells a cookie lookup that finishes late which window asked for it.
 unsigned g_generation = 0;
 
+// A cookie lookup in flight. The cookie manager dies badly when it outlives its data manager,
+// and the lookup's task holds the cookie manager until just after its callback: so the lookup
+// holds the context (which holds the data manager) until the main loop is next idle.
+struct CookieLookup {
+  unsigned generation;
+  GObjectPtr<WebKitWebContext> context;
+};
+
 void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
-  const auto generation = static_cast<unsigned>(GPOINTER_TO_UINT(data));
+  auto* lookup = static_cast<CookieLookup*>(data);
+  g_idle_add_once([](gpointer done) { delete static_cast<CookieLookup*>(done); }, lookup);
   GErrorPtr error;
   GListOf<SoupCookie, soup_cookie_free> list(
       webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, out(error)));
@@ -43,13 +52,14 @@ void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
     cookies.emplace_back(soup_cookie_get_name(cookie), soup_cookie_get_value(cookie));
   }
   list.reset();
-  if (g_sign_in == nullptr || g_sign_in->generation != generation || g_sign_in->closed_by_host) return;
+  if (g_sign_in == nullptr || g_sign_in->generation != lookup->generation || g_sign_in->closed_by_host) return;
   if (g_sign_in->callbacks.cookies_changed) g_sign_in->callbacks.cookies_changed(std::move(cookies));
 }
 
 void look_at_cookies(SignIn& sign_in) {
-  webkit_cookie_manager_get_cookies(sign_in.cookies, sign_in.site_url.c_str(), nullptr, on_cookies,
-                                    GUINT_TO_POINTER(sign_in.generation));
+  auto* lookup = new CookieLookup{sign_in.generation,
+                                  GObjectPtr<WebKitWebContext>(WEBKIT_WEB_CONTEXT(g_object_ref(sign_in.context.get())))};
+  webkit_cookie_manager_get_cookies(sign_in.cookies, sign_in.site_url.c_str(), nullptr, on_cookies, lookup);
 }
 
 void on_cookies_changed(WebKitCookieManager*, gpointer data) {
