@@ -50,9 +50,9 @@ async function panelStrip(host) {
 
 async function showDashboard(env) {
   const host = await HostSession.start({ env });
-  await waitForWindow(host);
+  const id = await waitForWindow(host);
   await waitForReady(host);
-  return { host };
+  return { host, id };
 }
 
 function modeLines(host) {
@@ -90,13 +90,37 @@ test('without a GPU the host paints without compositing, says so once, and fills
   }
 });
 
+/**
+ * Sweeps the X pointer to and fro across the window for about three seconds, a move every
+ * 8 ms, and answers how many trail strips the page made meanwhile.
+ */
+async function sweepTrail(host, id) {
+  await host.execute(`
+    window.__strips = 0;
+    new MutationObserver((changes) => {
+      for (const c of changes) window.__strips += [...c.addedNodes].filter((n) => n.classList?.contains('trail-canvas')).length;
+    }).observe(document.querySelector('.trail-layer'), { childList: true });`);
+  await run('xdotool', ['windowfocus', '--sync', id]);
+  const moves = [];
+  for (let step = 0; step < 360; step++) {
+    const x = 60 + Math.abs(((step * 9) % 1400) - 700);
+    moves.push('mousemove', '--window', id, String(x), String(120 + (step % 60) * 6), 'sleep', '0.008');
+  }
+  await run('xdotool', moves, { maxBuffer: 1 << 20 });
+  return host.execute('return window.__strips;');
+}
+
 test('MIREVO_RENDER_MODE=composited forces compositing, also where the DMA-BUF renderer was turned off', async () => {
-  const { host } = await showDashboard({ MIREVO_RENDER_MODE: 'composited', WEBKIT_DISABLE_DMABUF_RENDERER: '1' });
+  const { host, id } = await showDashboard({ MIREVO_RENDER_MODE: 'composited', WEBKIT_DISABLE_DMABUF_RENDERER: '1' });
   try {
     const lines = modeLines(host);
     assert.equal(lines.length, 1, lines.join('\n'));
     assert.match(lines[0], /rendering mode: composited \(MIREVO_RENDER_MODE=composited; WEBKIT_DISABLE_DMABUF_RENDERER overridden\)/);
     await checkPanelFill(host, 'composited');
+    // The sparkle trail over the blurred panels, composited, once took the web process down.
+    assert.ok((await sweepTrail(host, id)) > 0, 'the sweep drew a trail');
+    assert.equal(await host.execute('return document.querySelector("h1")?.textContent;'), 'Dashboard');
+    assert.ok(!host.logs.join('').includes('web process'), host.hostLines());
   } finally {
     await closeHost(host);
   }

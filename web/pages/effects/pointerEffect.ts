@@ -35,6 +35,14 @@ function aimGlassGlow(panels: readonly HTMLElement[], x: number, y: number): voi
   });
 }
 
+/**
+ * The trail draws in memory, never on the GPU: a composited window whose GPU-drawn canvases
+ * change every frame over the glass panels' backdrop blur crashes the web process (seen
+ * compositing through Mesa's software GL).
+ * A few small sparkles a frame cost little on the CPU either way.
+ */
+const TRAIL_CONTEXT: CanvasRenderingContext2DSettings = { willReadFrequently: true };
+
 /** The size a sparkle's picture is drawn at; a particle is a scaled copy, never larger. */
 const SPRITE_SIZE = 10;
 /** The picture reaches twice the size from its centre, plus a pixel of antialiasing. */
@@ -48,7 +56,8 @@ function drawSprite(hue: number): HTMLCanvasElement | null {
   const sprite = document.createElement('canvas');
   sprite.width = 2 * SPRITE_REACH;
   sprite.height = 2 * SPRITE_REACH;
-  const ctx = sprite.getContext('2d');
+  // In memory, as the strips it is copied onto are (see openTrail).
+  const ctx = sprite.getContext('2d', TRAIL_CONTEXT);
   if (!ctx) return null;
   ctx.translate(SPRITE_REACH, SPRITE_REACH);
   ctx.fillStyle = `hsl(${hue}, 100%, 80%)`;
@@ -98,7 +107,7 @@ export function startPointerEffect(trailLayer: HTMLElement | null, spotlight: HT
       canvas.width = width;
       canvas.height = Math.min(TRAIL_STRIP_HEIGHT, height - top);
       canvas.style.top = `${top}px`;
-      strips.push({ canvas, ctx: canvas.getContext('2d'), top, painted: null });
+      strips.push({ canvas, ctx: canvas.getContext('2d', TRAIL_CONTEXT), top, painted: null });
     }
     trailLayer.append(...strips.map((s) => s.canvas));
   };
