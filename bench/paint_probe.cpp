@@ -1,5 +1,5 @@
-// Starts a program, waits until its window whose title contains NAME shows a painted dark
-// page, and prints the milliseconds from start to paint, the PSS of the process tree (KiB)
+// Starts a program, waits until its window whose title contains NAME shows the dashboard
+// painted (below), and prints the milliseconds from start to paint, the PSS of the process tree (KiB)
 // and the PSS of each process of the tree as comm=KiB.
 //   paint_probe NAME -- program args...
 #include <X11/Xlib.h>
@@ -44,23 +44,32 @@ Window find_window(Display* display, Window root, const std::string& name) {
   return found;
 }
 
-// Most of a grid over the lower part of the window is dark: the page has painted.
+// The dashboard has painted: over a grid of the lower part of the window, much of it shows
+// the dark page and some of it the light panels. A dark background alone is only the first
+// frame, before the page's content.
 bool painted(Display* display, Window window) {
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(display, window, &attrs)) return false;
-  XImage* image = XGetImage(display, window, 0, attrs.height / 4, attrs.width, attrs.height * 3 / 4, AllPlanes, ZPixmap);
+  // Read from the screen where the window is: some browsers draw into a child window whose
+  // pixels a read of the top-level window does not include.
+  int left = 0, top = 0;
+  Window child;
+  const Window root = DefaultRootWindow(display);
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child)) return false;
+  XImage* image = XGetImage(display, root, left, top + attrs.height / 4, attrs.width, attrs.height * 3 / 4, AllPlanes, ZPixmap);
   if (!image) return false;
-  int dark = 0, total = 0;
+  int dark = 0, light = 0, total = 0;
   for (int y = 8; y < image->height; y += image->height / 8) {
     for (int x = 8; x < image->width; x += image->width / 8) {
       const unsigned long p = XGetPixel(image, x, y);
       const unsigned r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
       dark += (r + g + b) < 3 * 60;
+      light += (r + g + b) > 3 * 150;
       ++total;
     }
   }
   XDestroyImage(image);
-  return dark * 10 >= total * 8;
+  return dark * 10 >= total * 4 && light * 10 >= total * 1.5;
 }
 
 std::set<pid_t> tree_of(pid_t root) {
