@@ -1,12 +1,13 @@
 // The real host binary in a real window: start page, window, routes, app protocol answers,
-// one process per user and a clean exit.
+// one process per user, a page brought back after its web process dies, and a clean exit.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { test } from 'node:test';
+import { promisify } from 'node:util';
 
 import { HostSession, appOrigin, hostBinary } from './lib/webdriver.mjs';
 import { waitForReady } from './lib/page.mjs';
@@ -86,6 +87,41 @@ test('a second launch hands over to the running host and exits 0; SIGTERM quits 
   }
   const [code] = await exited;
   assert.equal(code, 0, stderr);
+});
+
+test('a web process that dies is started again with the page, and not again within a minute', async () => {
+  const host = spawn(hostBinary, [], { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, G_MESSAGES_DEBUG: 'mirevo' } });
+  let stderr = '';
+  host.stderr.on('data', (d) => (stderr += d));
+  const exited = once(host, 'exit');
+  const until = async (check, what) => {
+    for (let i = 0; i < 200; i++) {
+      const value = await check();
+      if (value) return value;
+      await sleep(100);
+    }
+    assert.fail(`${what}; the host said:\n${stderr}`);
+  };
+  const webProcess = async () => {
+    const { stdout } = await promisify(execFile)('ps', ['-o', 'pid=,comm=', '--ppid', String(host.pid)]).catch(() => ({ stdout: '' }));
+    return stdout.split('\n').map((l) => l.trim().split(/\s+/)).find(([, comm]) => comm === 'WebKitWebProces')?.[0];
+  };
+  try {
+    await until(() => stderr.includes('load finished'), 'the first page');
+    const first = await until(webProcess, 'a web process');
+    process.kill(Number(first), 'SIGKILL');
+    await until(() => /the web process crashed[\s\S]*loading the page again[\s\S]*load finished/.test(stderr), 'the page loaded again');
+    const second = await until(async () => {
+      const pid = await webProcess();
+      return pid !== first && pid;
+    }, 'a new web process');
+    process.kill(Number(second), 'SIGKILL');
+    await until(() => stderr.includes('the web process died again within a minute; the page is not loaded again'), 'the second death told');
+    assert.equal(stderr.match(/loading the page again/g).length, 1, stderr);
+  } finally {
+    host.kill('SIGTERM');
+  }
+  await exited;
 });
 
 test('fatal start-up failures exit 101 with one line on standard error', async () => {

@@ -65,8 +65,23 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
   return FALSE;
 }
 
+// A page whose web process died shows nothing until it is loaded again. It is, once; not
+// again within a minute, so a page that takes its process down as it loads cannot loop.
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
   log_error(reason == WEBKIT_WEB_PROCESS_CRASHED ? "the web process crashed" : "the web process was ended");
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  static gint64 last_reload = 0;
+  const gint64 now = g_get_monotonic_time();
+  if (last_reload != 0 && now - last_reload < 60 * G_TIME_SPAN_SECOND) {
+    log_error("the web process died again within a minute; the page is not loaded again");
+    return;
+  }
+  last_reload = now;
+  log_info("loading the page again");
+  // Out of the signal: the view is still tearing its old process down.
+  g_idle_add_once([](gpointer) {
+    if (g_main_view != nullptr) webkit_web_view_reload(g_main_view);
+  }, nullptr);
 }
 
 // Start-up leaves freed memory in the workers' allocator arenas (the pages' assets were
