@@ -69,7 +69,7 @@ bool painted(Display* display, Window window) {
     }
   }
   XDestroyImage(image);
-  return dark * 10 >= total * 4 && light * 10 >= total * 1.5;
+  return dark * 10 >= total * 4 && light * 20 >= total * 3;
 }
 
 std::set<pid_t> tree_of(pid_t root) {

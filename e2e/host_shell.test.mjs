@@ -13,6 +13,8 @@ import { HostSession, appOrigin, hostBinary } from './lib/webdriver.mjs';
 import { waitForReady } from './lib/page.mjs';
 import { closeHost, findWindows, greyRange, waitForWindow, windowSize } from './lib/x11.mjs';
 
+const exec = promisify(execFile);
+
 test('opens the dashboard in a 900 x 700 window titled Mirevo and serves routes from its table', async () => {
   const host = await HostSession.start();
   try {
@@ -103,7 +105,7 @@ test('a web process that dies is started again with the page, and not again with
     assert.fail(`${what}; the host said:\n${stderr}`);
   };
   const webProcess = async () => {
-    const { stdout } = await promisify(execFile)('ps', ['-o', 'pid=,comm=', '--ppid', String(host.pid)]).catch(() => ({ stdout: '' }));
+    const { stdout } = await exec('ps', ['-o', 'pid=,comm=', '--ppid', String(host.pid)]).catch(() => ({ stdout: '' }));
     return stdout.split('\n').map((l) => l.trim().split(/\s+/)).find(([, comm]) => comm === 'WebKitWebProces')?.[0];
   };
   try {

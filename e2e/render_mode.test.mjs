@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import { promisify } from 'node:util';
 
 import { waitForReady } from './lib/page.mjs';
+import { sweepPointer } from './lib/pointer.mjs';
 import { HostSession } from './lib/webdriver.mjs';
 import { closeHost, waitForWindow } from './lib/x11.mjs';
 
@@ -90,10 +91,7 @@ test('without a GPU the host paints without compositing, says so once, and fills
   }
 });
 
-/**
- * Sweeps the X pointer to and fro across the window for about three seconds, a move every
- * 8 ms, and answers how many trail strips the page made meanwhile.
- */
+/** Sweeps the X pointer across the window for three seconds; answers how many trail strips the page made meanwhile. */
 async function sweepTrail(host, id) {
   await host.execute(`
     window.__strips = 0;
@@ -101,12 +99,8 @@ async function sweepTrail(host, id) {
       for (const c of changes) window.__strips += [...c.addedNodes].filter((n) => n.classList?.contains('trail-canvas')).length;
     }).observe(document.querySelector('.trail-layer'), { childList: true });`);
   await run('xdotool', ['windowfocus', '--sync', id]);
-  const moves = [];
-  for (let step = 0; step < 360; step++) {
-    const x = 60 + Math.abs(((step * 9) % 1400) - 700);
-    moves.push('mousemove', '--window', id, String(x), String(120 + (step % 60) * 6), 'sleep', '0.008');
-  }
-  await run('xdotool', moves, { maxBuffer: 1 << 20 });
+  const [width, height] = await host.execute('return [innerWidth, innerHeight];');
+  await sweepPointer(id, width, height, 3);
   return host.execute('return window.__strips;');
 }
 

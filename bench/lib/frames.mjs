@@ -1,5 +1,5 @@
-// What both frame-time benchmarks share: the pointer's path, the recorder of animation frames
-// and the figures taken from the intervals between them.
+// What both frame-time benchmarks share: the recorder of animation frames and the figures
+// taken from the intervals between them (the pointer's path is e2e/lib/pointer.mjs).
 import { quantiles } from './stats.mjs';
 
 /** The framed pages, by name and route. */
@@ -14,12 +14,6 @@ export const FRAMED_PAGES = [
 // A 60 Hz display gives 16.7 ms; an interval longer than one and a half of those counts as a
 // dropped frame.
 export const DROPPED_MS = 25;
-
-/** Point `step` of a figure of eight that sweeps the whole page, 40 px from its edges. */
-export function figureEight(step, width, height) {
-  const a = step / 40;
-  return [width / 2 + (width / 2 - 40) * Math.sin(a), height / 2 + (height / 2 - 40) * Math.sin(2 * a) * 0.9];
-}
 
 // In the page: the time of every animation frame, kept until taken, until stopped. It is
 // self-contained, so its source can be sent to a page as `(${installRecorder})()`.

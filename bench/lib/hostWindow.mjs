@@ -3,8 +3,9 @@
 // explicitly: left to itself X gives it to whichever window the pointer happens to be over.
 import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
+import { sweepPointer } from '../../e2e/lib/pointer.mjs';
 import { findWindows } from '../../e2e/lib/x11.mjs';
-import { figureEight, frameStats, installRecorder } from './frames.mjs';
+import { frameStats, installRecorder } from './frames.mjs';
 import { treeCpuSeconds } from './processTree.mjs';
 
 const run = promisify(execFile);
@@ -40,17 +41,6 @@ export async function focusAnotherWindow() {
     throw e;
   }
   return () => other.kill('SIGTERM');
-}
-
-/** Sweeps the X pointer over the window in a figure of eight for `seconds`, a move per 8 ms. */
-export async function sweepPointer(windowId, width, height, seconds) {
-  const steps = Math.round((seconds * 1000) / 8);
-  const args = [];
-  for (let step = 0; step < steps; step++) {
-    const [x, y] = figureEight(step, width, height).map(Math.round);
-    args.push('mousemove', '--window', windowId, String(x), String(y), 'sleep', '0.008');
-  }
-  await run('xdotool', args, { maxBuffer: 1 << 20 });
 }
 
 /**

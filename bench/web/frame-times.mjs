@@ -6,7 +6,8 @@
 // panels' backdrop blur away, to show what the blur costs.
 import { resolve } from 'node:path';
 import { defaultExportDir, withChromium } from '../lib/chromium.mjs';
-import { DROPPED_MS, FRAMED_PAGES, figureEight, frameStats, installRecorder } from '../lib/frames.mjs';
+import { figureEight } from '../../e2e/lib/pointer.mjs';
+import { DROPPED_MS, FRAMED_PAGES, frameStats, installRecorder } from '../lib/frames.mjs';
 
 // Tic-tac-toe has neither sky nor glass: the reference for what the browser does unburdened.
 const PAGES = [...FRAMED_PAGES, ['tic-tac-toe', '/tictactoe.html']];
