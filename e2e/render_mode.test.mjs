@@ -3,6 +3,7 @@
 // dashboard paints and its glass panels show the light fill on screen.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 
@@ -49,6 +50,17 @@ async function panelStrip(host) {
     };`);
 }
 
+/** The GL driver's libraries mapped into a process. */
+function glLibraries(pid) {
+  const maps = readFileSync(`/proc/${pid}/maps`, 'utf8');
+  return [...new Set(maps.match(/\S*(\/dri\/\S+_dri\.so|libLLVM\S*)/g) ?? [])];
+}
+
+function webProcessOf(pid) {
+  const children = readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
+  return children.find((child) => readFileSync(`/proc/${child}/comm`, 'utf8').startsWith('WebKitWebProces'));
+}
+
 async function showDashboard(env) {
   const host = await HostSession.start({ env });
   const id = await waitForWindow(host);
@@ -86,6 +98,14 @@ test('without a GPU the host paints without compositing, says so once, and fills
     // offer only a software renderer.
     assert.match(lines[0], /rendering mode: painted \((no GPU device|software GL: (llvmpipe|softpipe))/);
     await checkPanelFill(host, 'painted');
+    if (lines[0].includes('no GPU device')) {
+      // Painted, the host itself never draws with GL, so the driver (and LLVM with it) stays
+      // out of it; the web process cannot run without EGL and still has its driver.
+      const web = webProcessOf(host.hostPid);
+      assert.ok(web, 'the host has a web process');
+      assert.deepEqual(glLibraries(host.hostPid), []);
+      assert.ok(glLibraries(web).length > 0, 'the web process loaded its GL driver');
+    }
   } finally {
     await closeHost(host);
   }

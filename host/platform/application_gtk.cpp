@@ -8,6 +8,7 @@
 #include "platform/desktop_gtk.hpp"
 #include "platform/main_thread.hpp"
 #include "platform/menu_bar.hpp"
+#include "platform/render_mode.hpp"
 #include "platform/window_icon.hpp"
 
 namespace mirevo::platform {
@@ -75,7 +76,9 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   // One name everywhere: the window's WM_CLASS (both halves), the application id on D-Bus
   // and Wayland, the desktop entry's StartupWMClass and the installed icon's name.
   g_set_prgname(config.identifier.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected(std::string("cannot open the display"));
+  const auto open_display = [] { return gtk_init_check(nullptr, nullptr) != FALSE; };
+  const bool opened = painted_without_asking_gl() ? open_display_without_gl(open_display) : open_display();
+  if (!opened) return std::unexpected(std::string("cannot open the display"));
   gdk_set_program_class(config.identifier.c_str());  // after init, which sets its own
   start_trace("display open");
   Desktop desktop{config, std::move(hooks)};

@@ -56,6 +56,12 @@ RenderChoice choose_render_mode(const char* forced, const std::optional<std::str
   return {RenderMode::composited, "GPU: " + *gl_renderer + note};
 }
 
+bool painted_without_asking_gl() {
+  const char* forced = std::getenv(kRenderModeVariable);
+  const std::string value = forced != nullptr ? lower(forced) : "";
+  return value == "painted" || (value != "composited" && !has_gpu_device("/dev"));
+}
+
 RenderChoice decide_render_mode() {
   const char* forced = std::getenv(kRenderModeVariable);
   const bool forcing = forced != nullptr && (lower(forced) == "composited" || lower(forced) == "painted");

@@ -6,6 +6,7 @@
 // web view exists.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,18 @@ inline constexpr const char* kRenderModeVariable = "MIREVO_RENDER_MODE";
 // The GL renderer of the display the window opens on, asked through EGL; nullopt when
 // there is no usable GL. Needs the display open (after gtk_init).
 [[nodiscard]] std::optional<std::string> query_gl_renderer();
+
+// Whether the window is painted whatever GL would say: painted by the variable, or no GPU
+// device and not composited by it. Then nothing in this process draws with GL.
+[[nodiscard]] bool painted_without_asking_gl();
+
+// Opens the display through `open` (gtk_init) with the GL driver kept out of this process,
+// for a window that is painted whatever GL says. Opening the display (GDK's GLX set-up) and
+// WebKit's own start each load the driver, though a painted window never draws with it; with
+// software GL that is LLVM, some 25 MiB and tens of ms before the first paint. Call before
+// anything asks EGL. The environment is put back before `open` returns, so the web process,
+// which cannot run without EGL, still finds its driver.
+[[nodiscard]] bool open_display_without_gl(const std::function<bool()>& open);
 
 // Everything above put together, from the environment and the display, and the environment
 // WebKit reads made to match; call before the first web context exists. Logs the choice.

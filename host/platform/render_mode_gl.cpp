@@ -1,5 +1,6 @@
 // Asks EGL which GL renderer the window's display offers: a throw-away context, one
-// glGetString, then everything is released again before WebKit sets up its own.
+// glGetString, then everything is released again before WebKit sets up its own. Or keeps
+// the GL driver out of this process altogether, where the window is painted anyway.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <gdk/gdk.h>
@@ -10,10 +11,32 @@
 #include <gdk/gdkwayland.h>
 #endif
 
+#include <cstdlib>
+
 #include "platform/render_mode.hpp"
 
 namespace mirevo::platform {
 namespace {
+
+// A variable set, or unset, for one scope and then put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 EGLDisplay display_of_gdk() {
   GdkDisplay* gdk = gdk_display_get_default();
@@ -36,6 +59,21 @@ EGLDisplay display_of_gdk() {
 }
 
 }  // namespace
+
+bool open_display_without_gl(const std::function<bool()>& open) {
+  {
+    // libglvnd reads where its EGL drivers are once, at the first EGL call of the process:
+    // made here with a list that names none, every later EGL call here finds no driver.
+    // The file list outranks the folders, so it is set aside too.
+    ScopedVariable files("__EGL_VENDOR_LIBRARY_FILENAMES", nullptr);
+    ScopedVariable folders("__EGL_VENDOR_LIBRARY_DIRS", "/dev/null");
+    eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  }
+  // GDK reads it as the display opens; a value the user set stands.
+  std::optional<ScopedVariable> gdk_gl;
+  if (std::getenv("GDK_GL") == nullptr) gdk_gl.emplace("GDK_GL", "disable");
+  return open();
+}
 
 std::optional<std::string> query_gl_renderer() {
   EGLDisplay display = display_of_gdk();
