@@ -28,8 +28,10 @@ test('with G_MESSAGES_DEBUG=mirevo the host marks its start in order, and names 
   try {
     const lines = traceLines(host);
     for (const line of lines) assert.match(line, /^\[mirevo TRACE\] \d+\.\d{3} ms \S/);
-    const order = ['configuration built', 'display open', 'application registered', 'render mode decided',
-      'web view made', 'window shown', 'load committed', 'call plugin%3Astore%7Cload answered'];
+    // The page is asked for before the application registers: the web process starts meanwhile.
+    const order = ['configuration built', 'display open', 'render mode decided', 'web view made',
+      'start page asked for', 'application registered', 'window shown', 'load committed',
+      'call plugin%3Astore%7Cload answered'];
     const at = order.map((mark) => lines.findIndex((line) => line.endsWith(` ms ${mark}`)));
     assert.ok(at.every((i) => i >= 0), `missing marks: ${order.filter((_, i) => at[i] < 0).join(', ')}`);
     assert.deepEqual([...at].sort((a, b) => a - b), at, lines.join('\n'));

@@ -95,6 +95,7 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
                      start_trace("application registered");
                      if (desktop->hooks.started) desktop->hooks.started();
                      start_trace("start-up hook done");
+                     answer_waiting_requests(*desktop);
                    }),
                    &desktop);
   // Emitted after the loop ends but while this thread still owns the main context; only the
@@ -118,6 +119,7 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   };
   const guint term_source = g_unix_signal_add(SIGTERM, quit_on_signal, app);
   const guint int_source = g_unix_signal_add(SIGINT, quit_on_signal, app);
+  start_main_page(desktop);
   char* argv[] = {const_cast<char*>(config.identifier.c_str()), nullptr};
   const int status = g_application_run(G_APPLICATION(app), 1, argv);
   g_source_remove(term_source);

@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <vector>
+
 #include "platform/desktop.hpp"
 #include "platform/glib_handles.hpp"
 #include "platform/render_mode.hpp"
@@ -22,16 +24,30 @@ struct Desktop {
   GObjectPtr<GtkApplication> app{};
   GtkWidget* window = nullptr;  // the application's while it is open
   WebKitWebView* view = nullptr;  // the window's
+  GObjectPtr<WebKitWebView> unplaced_view{};  // the view until a window holds it
   GObjectPtr<WebKitWebContext> context{};
   RenderMode render_mode = RenderMode::painted;
   bool shown_once = false;
+  // The page starts loading before the application has registered, and until then this
+  // launch may still hand over to a running one: it must answer nothing of the page's, so
+  // its requests wait here.
+  bool registered = false;
+  std::vector<GObjectPtr<WebKitURISchemeRequest>> waiting{};
 };
 
-// Registers the app scheme on `context`; each request goes to desktop.hooks.scheme.
+// Registers the app scheme on `context`; each request goes to desktop.hooks.scheme, once the
+// application has registered.
 void register_app_scheme(WebKitWebContext* context, Desktop& desktop);
 
-// Builds the main window with its web view and loads the start page; shown unless the app
-// started hidden.
+// The application has registered as the running instance: the requests that waited go on.
+void answer_waiting_requests(Desktop& desktop);
+
+// Makes the web view and asks for the start page, before the application has registered:
+// starting the web process is the longest step to the first paint.
+void start_main_page(Desktop& desktop);
+
+// Builds the main window around the web view (made and loading first, if not yet); shown
+// unless the app started hidden.
 void open_main_window(GtkApplication* app, Desktop& desktop);
 
 // A chosen reminder: the window comes back, on the dashboard, with the progress read afresh.

@@ -178,14 +178,22 @@ WebKitWebView* create_view(Desktop& desktop) {
 
 }  // namespace
 
-void open_main_window(GtkApplication* app, Desktop& desktop) {
+void start_main_page(Desktop& desktop) {
   // Decided before any web context exists: WebKit reads its environment when it starts.
   desktop.render_mode = decide_render_mode().mode;
   start_trace("render mode decided");
   desktop.context = create_context(desktop);
-  desktop.view = create_view(desktop);
+  // Held until a window takes it: a launch that hands over drops it unshown.
+  desktop.unplaced_view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(create_view(desktop))));
+  desktop.view = desktop.unplaced_view.get();
   start_trace("web view made");
   g_main_view = desktop.view;
+  webkit_web_view_load_uri(desktop.view, desktop.config.start_url().c_str());
+  start_trace("start page asked for");
+}
+
+void open_main_window(GtkApplication* app, Desktop& desktop) {
+  if (!desktop.view) start_main_page(desktop);
   desktop.window = gtk_application_window_new(app);
   start_trace("window made");
   GtkWindow* window = GTK_WINDOW(desktop.window);
@@ -207,9 +215,8 @@ void open_main_window(GtkApplication* app, Desktop& desktop) {
   g_signal_connect(desktop.window, "destroy", G_CALLBACK(on_window_destroy), &desktop);
   g_signal_connect(desktop.window, "delete-event", G_CALLBACK(on_delete_event), &desktop);
   install_window_actions(GTK_APPLICATION_WINDOW(desktop.window), desktop.view);
+  desktop.unplaced_view.reset();  // the window holds it now
   start_trace("window actions installed");
-  webkit_web_view_load_uri(desktop.view, desktop.config.start_url().c_str());
-  start_trace("start page asked for");
   // Started at login: the page runs for its reminders; the window shows when asked for.
   if (desktop.config.start_hidden && !desktop.shown_once) {
     desktop.shown_once = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/desktop_gtk.hpp"
 #include "platform/main_thread.hpp"
@@ -125,6 +126,10 @@ void finish_request(WebKitURISchemeRequest* request, Answer answer) {
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* desktop = static_cast<Desktop*>(data);
+  if (!desktop->registered) {
+    desktop->waiting.emplace_back(GObjectPtr<WebKitURISchemeRequest>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))));
+    return;
+  }
   SchemeRequest req;
   req.method = webkit_uri_scheme_request_get_http_method(request);
   req.uri = webkit_uri_scheme_request_get_uri(request);
@@ -154,6 +159,11 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 }  // namespace
+
+void answer_waiting_requests(Desktop& desktop) {
+  desktop.registered = true;
+  for (auto& request : std::exchange(desktop.waiting, {})) on_scheme_request(request.get(), &desktop);
+}
 
 void register_app_scheme(WebKitWebContext* context, Desktop& desktop) {
   webkit_web_context_register_uri_scheme(context, desktop.config.scheme.c_str(), on_scheme_request, &desktop, nullptr);
