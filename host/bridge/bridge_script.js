@@ -48,21 +48,28 @@
   }
 
   // WebKit crashes reading Blob or FormData request bodies, so only strings and bytes go out.
-  async function encode(payload) {
-    if (payload instanceof Blob_) payload = await payload.arrayBuffer();
-    if (payload instanceof ArrayBuffer) return [new Uint8Array(payload), 'application/octet-stream'];
-    if (ArrayBuffer.isView(payload)) {
-      return [new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength), 'application/octet-stream'];
-    }
-    return [stringify(payload === undefined ? {} : payload, replacer), 'application/json'];
+  // Synchronous: only a Blob needs an await (see send), and each await is a turn of the
+  // microtask queue on every call.
+  function encode(payload) {
+    if (payload instanceof ArrayBuffer) return new Uint8Array(payload);
+    if (ArrayBuffer.isView(payload)) return new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength);
+    return stringify(payload === undefined ? {} : payload, replacer);
   }
+
+  const JSON_TYPE = { 'Content-Type': 'application/json' };
+  const BYTES_TYPE = { 'Content-Type': 'application/octet-stream' };
 
   async function send(call) {
     try {
-      const [body, type] = await encode(call.payload);
-      const headers = { 'Content-Type': type };
+      let payload = call.payload;
+      if (payload instanceof Blob_) payload = await payload.arrayBuffer();
+      const body = encode(payload);
+      let headers = typeof body === 'string' ? JSON_TYPE : BYTES_TYPE;
       if (call.options && call.options.headers) {
-        headers['Mirevo-Invoke-Headers'] = encodeURIComponent(stringify(Array.from(new Headers(call.options.headers))));
+        headers = {
+          'Content-Type': headers['Content-Type'],
+          'Mirevo-Invoke-Headers': encodeURIComponent(stringify(Array.from(new Headers(call.options.headers)))),
+        };
       }
       const response = await nativeFetch(ENDPOINT + SECRET + '/' + encodeURIComponent(call.cmd), {
         method: 'POST',
@@ -76,12 +83,12 @@
         : await response.json();
       if (response.ok) {
         if (call.cmd === 'plugin:event|listen') recordListener(call.payload, data);
-        runCallback(call.resolve, data);
+        call.resolve(data);
       } else {
-        runCallback(call.reject, data);
+        call.reject(data);
       }
     } catch (error) {
-      runCallback(call.reject, error && error.message ? error.message : String(error));
+      call.reject(error && error.message ? error.message : String(error));
     }
   }
 
@@ -111,17 +118,11 @@
     }
   }
 
+  // A call settles its own promise: no callback ids of its own (those are for the host's
+  // event deliveries, see transformCallback).
   function invoke(cmd, payload, options) {
     return new Promise((resolve, reject) => {
-      const ok = transformCallback((result) => {
-        resolve(result);
-        callbacks.delete(fail);
-      }, true);
-      const fail = transformCallback((error) => {
-        reject(error);
-        callbacks.delete(ok);
-      }, true);
-      enqueue({ cmd, payload: payload === undefined ? {} : payload, options, resolve: ok, reject: fail });
+      enqueue({ cmd, payload: payload === undefined ? {} : payload, options, resolve, reject });
     });
   }
 
