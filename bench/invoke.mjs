@@ -114,7 +114,21 @@ function printProfile(page, text) {
   row('  host: at a worker -> answered (parse, check, store, print)', median(inv.map((s) => s.answered - s.worker)));
   row('  host: asked -> answered', median(inv.map((s) => s.answered - s.asked)));
   row('  outside the host (WebKit, page script, hand-back to main)', median(page.invoke) - median(inv.map((s) => s.answered - s.asked)));
+  row('  host clock: asked -> next call asked (one round trip)', median(cycles(inv)));
+  row('  host clock: answered -> next call asked (outside the host)', median(gaps(inv)));
   row(`bare: page round trip (median of means of ${BLOCK} in a row)`, median(page.bare));
   row('  host: asked -> answered', median(bare.map((s) => s.answered - s.asked)));
   row('  outside the host', median(page.bare) - median(bare.map((s) => s.answered - s.asked)));
+  row('  host clock: asked -> next call asked (one round trip)', median(cycles(bare)));
+  row('  host clock: answered -> next call asked (outside the host)', median(gaps(bare)));
+}
+
+// The page's clock is coarse; the host's marks are not. For calls made one after another,
+// the time from one call's mark to the next call's "asked" is a round trip at the host's
+// resolution (each carries the cost of the host's own trace lines).
+function cycles(spans) {
+  return spans.slice(1).map((s, i) => s.asked - spans[i].asked);
+}
+function gaps(spans) {
+  return spans.slice(1).map((s, i) => s.asked - spans[i].answered);
 }
