@@ -1,7 +1,7 @@
 // The night sky behind every framed page: moon, halo and dots drawn once on a window-sized
 // canvas, and the sparkles that twinkle, each in a small canvas of its own. The twinkle
 // follows the clock at the pace of a 60 frames-a-second display and the sky redraws at most
-// ten times a second (four when the window is painted without compositing), so a fast
+// ten times a second (three when the window is painted without compositing), so a fast
 // display costs no more than a slow one. It asks for no frame while the window is hidden or
 // unfocused, nor under reduced motion, where it is drawn once and stays still.
 import { traceFourPointStar } from './fourPointStar';

@@ -52,12 +52,12 @@ describe('sky stars', () => {
   });
 
   test.each([
-    // the painted mode's 250 ms slots
-    [0, 0, 250],
-    [249, 0, 1],
-    [250, 15, 250],
-    [1100, 60, 150],
-  ])('in 250 ms slots, after %f ms the twinkle is at frame %f; the next slot is %f ms away', (elapsed, frame, next) => {
+    // the painted mode's 333 ms slots
+    [0, 0, 333],
+    [332, 0, 1],
+    [333, 19.98, 333],
+    [1100, 59.94, 232],
+  ])('in 333 ms slots, after %f ms the twinkle is at frame %f; the next slot is %f ms away', (elapsed, frame, next) => {
     expect(twinkleFrameAt(elapsed, PAINTED_SKY_REDRAW_MS)).toBeCloseTo(frame, 9);
     expect(msToNextSlot(elapsed, PAINTED_SKY_REDRAW_MS)).toBeCloseTo(next, 9);
   });

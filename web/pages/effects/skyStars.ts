@@ -53,11 +53,12 @@ const TWINKLE_FRAMES_PER_SECOND = 60;
 /** The sky redraws at most this often; a twinkle step finer than this is not seen. */
 export const SKY_REDRAW_MS = 100;
 /**
- * Painted without compositing, every redraw repaints the whole window in software (about
- * 20 ms of CPU here), so the sky steps four times a second there. The twinkle is slow (one
+ * Painted without compositing, every step costs a round of the engine's frames in both
+ * processes besides repainting the stars that changed (about 6 ms of CPU here, half of it
+ * however few stars change), so the sky steps three times a second there. The twinkle is slow (one
  * cycle takes 5 to 26 s), so a star's brightness moves by at most a few hundredths a step.
  */
-export const PAINTED_SKY_REDRAW_MS = 250;
+export const PAINTED_SKY_REDRAW_MS = 333;
 
 /**
  * The twinkle frame to draw `elapsedMs` after the sky started. It follows the clock, not the
