@@ -1,19 +1,17 @@
 // The real host binary in a real window: start page, window, routes, app protocol answers,
 // one process per user, a page brought back after its web process dies, and a clean exit.
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { test } from 'node:test';
-import { promisify } from 'node:util';
 
 import { HostSession, appOrigin, hostBinary } from './lib/webdriver.mjs';
 import { waitForReady } from './lib/page.mjs';
+import { webProcessOf } from './lib/processes.mjs';
 import { closeHost, findWindows, greyRange, waitForWindow, windowSize } from './lib/x11.mjs';
-
-const exec = promisify(execFile);
 
 test('opens the dashboard in a 900 x 700 window titled Mirevo and serves routes from its table', async () => {
   const host = await HostSession.start();
@@ -104,20 +102,16 @@ test('a web process that dies is started again with the page, and not again with
     }
     assert.fail(`${what}; the host said:\n${stderr}`);
   };
-  const webProcess = async () => {
-    const { stdout } = await exec('ps', ['-o', 'pid=,comm=', '--ppid', String(host.pid)]).catch(() => ({ stdout: '' }));
-    return stdout.split('\n').map((l) => l.trim().split(/\s+/)).find(([, comm]) => comm === 'WebKitWebProces')?.[0];
-  };
   try {
     await until(() => stderr.includes('load finished'), 'the first page');
-    const first = await until(webProcess, 'a web process');
-    process.kill(Number(first), 'SIGKILL');
+    const first = await until(() => webProcessOf(host.pid), 'a web process');
+    process.kill(first, 'SIGKILL');
     await until(() => /the web process crashed[\s\S]*loading the page again[\s\S]*load finished/.test(stderr), 'the page loaded again');
     const second = await until(async () => {
-      const pid = await webProcess();
+      const pid = webProcessOf(host.pid);
       return pid !== first && pid;
     }, 'a new web process');
-    process.kill(Number(second), 'SIGKILL');
+    process.kill(second, 'SIGKILL');
     await until(() => stderr.includes('the web process died again within a minute; the page is not loaded again'), 'the second death told');
     assert.equal(stderr.match(/loading the page again/g).length, 1, stderr);
   } finally {

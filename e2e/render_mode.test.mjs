@@ -9,6 +9,7 @@ import { promisify } from 'node:util';
 
 import { waitForReady } from './lib/page.mjs';
 import { sweepPointer } from './lib/pointer.mjs';
+import { webProcessOf } from './lib/processes.mjs';
 import { HostSession } from './lib/webdriver.mjs';
 import { closeHost, waitForWindow } from './lib/x11.mjs';
 
@@ -54,11 +55,6 @@ async function panelStrip(host) {
 function glLibraries(pid) {
   const maps = readFileSync(`/proc/${pid}/maps`, 'utf8');
   return [...new Set(maps.match(/\S*(\/dri\/\S+_dri\.so|libLLVM\S*)/g) ?? [])];
-}
-
-function webProcessOf(pid) {
-  const children = readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean);
-  return children.find((child) => readFileSync(`/proc/${child}/comm`, 'utf8').startsWith('WebKitWebProces'));
 }
 
 async function showDashboard(env) {

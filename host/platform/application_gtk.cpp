@@ -76,12 +76,14 @@ std::expected<void, std::string> run_desktop(const AppConfig& config, DesktopHoo
   // One name everywhere: the window's WM_CLASS (both halves), the application id on D-Bus
   // and Wayland, the desktop entry's StartupWMClass and the installed icon's name.
   g_set_prgname(config.identifier.c_str());
+  const RenderHints render_hints = read_render_hints();
   const auto open_display = [] { return gtk_init_check(nullptr, nullptr) != FALSE; };
-  const bool opened = painted_without_asking_gl() ? open_display_without_gl(open_display) : open_display();
+  const bool opened = render_hints.painted_without_gl() ? open_display_without_gl(open_display) : open_display();
   if (!opened) return std::unexpected(std::string("cannot open the display"));
   gdk_set_program_class(config.identifier.c_str());  // after init, which sets its own
   start_trace("display open");
   Desktop desktop{config, std::move(hooks)};
+  desktop.render_hints = render_hints;
   g_set_application_name(config.product_name.c_str());
   // The themed icon once installed; the compiled-in images work without installing too.
   gtk_window_set_default_icon_name(config.identifier.c_str());

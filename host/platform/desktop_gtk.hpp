@@ -26,6 +26,7 @@ struct Desktop {
   WebKitWebView* view = nullptr;  // the window's
   GObjectPtr<WebKitWebView> unplaced_view{};  // the view until a window holds it
   GObjectPtr<WebKitWebContext> context{};
+  RenderHints render_hints{};  // read before the display opened
   RenderMode render_mode = RenderMode::painted;
   bool shown_once = false;
   // The page starts loading before the application has registered, and until then this

@@ -180,7 +180,7 @@ WebKitWebView* create_view(Desktop& desktop) {
 
 void start_main_page(Desktop& desktop) {
   // Decided before any web context exists: WebKit reads its environment when it starts.
-  desktop.render_mode = decide_render_mode().mode;
+  desktop.render_mode = decide_render_mode(desktop.render_hints).mode;
   start_trace("render mode decided");
   desktop.context = create_context(desktop);
   // Held until a window takes it: a launch that hands over drops it unshown.

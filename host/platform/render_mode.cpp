@@ -56,21 +56,26 @@ RenderChoice choose_render_mode(const char* forced, const std::optional<std::str
   return {RenderMode::composited, "GPU: " + *gl_renderer + note};
 }
 
-bool painted_without_asking_gl() {
-  const char* forced = std::getenv(kRenderModeVariable);
-  const std::string value = forced != nullptr ? lower(forced) : "";
-  return value == "painted" || (value != "composited" && !has_gpu_device("/dev"));
-}
-
-RenderChoice decide_render_mode() {
-  const char* forced = std::getenv(kRenderModeVariable);
-  const bool forcing = forced != nullptr && (lower(forced) == "composited" || lower(forced) == "painted");
+RenderHints read_render_hints() {
+  RenderHints hints;
+  if (const char* forced = std::getenv(kRenderModeVariable)) hints.forced = forced;
+  const std::string value = lower(hints.forced.value_or(""));
+  hints.forcing = value == "composited" || value == "painted";
   // A forced mode needs no GL query, and neither does a machine without a GPU: either saves
   // loading the GL driver before the first paint.
-  const bool gpu_device = forcing || has_gpu_device("/dev");
+  hints.gpu_device = hints.forcing || has_gpu_device("/dev");
+  return hints;
+}
+
+bool RenderHints::painted_without_gl() const {
+  return forcing ? lower(*forced) == "painted" : !gpu_device;
+}
+
+RenderChoice decide_render_mode(const RenderHints& hints) {
   RenderChoice choice = choose_render_mode(
-      forced, forcing ? std::optional<std::string>("") : gpu_device ? query_gl_renderer() : std::nullopt,
-      gpu_device ? "no usable GL" : "no GPU device");
+      hints.forced ? hints.forced->c_str() : nullptr,
+      hints.forcing ? std::optional<std::string>("") : hints.gpu_device ? query_gl_renderer() : std::nullopt,
+      hints.gpu_device ? "no usable GL" : "no GPU device");
   // Without its DMA-BUF renderer WebKit has no way to composite here, so a variable left
   // over from a workaround would silently undo a mode the user asked for by name.
   const char* no_dmabuf = std::getenv(kDisableDmabufVariable);

@@ -44,21 +44,28 @@ inline constexpr const char* kRenderModeVariable = "MIREVO_RENDER_MODE";
 // there is no usable GL. Needs the display open (after gtk_init).
 [[nodiscard]] std::optional<std::string> query_gl_renderer();
 
-// Whether the window is painted whatever GL would say: painted by the variable, or no GPU
-// device and not composited by it. Then nothing in this process draws with GL.
-[[nodiscard]] bool painted_without_asking_gl();
+// What the environment says before the display opens: the forcing variable's value, whether
+// it names a mode, and, when it does not, whether the machine has a GPU device. Read once.
+struct RenderHints {
+  std::optional<std::string> forced;
+  bool forcing = false;
+  bool gpu_device = false;
+  // Painted whatever GL would say: then nothing in this process draws with GL.
+  [[nodiscard]] bool painted_without_gl() const;
+};
+[[nodiscard]] RenderHints read_render_hints();
 
 // Opens the display through `open` (gtk_init) with the GL driver kept out of this process,
 // for a window that is painted whatever GL says. Opening the display (GDK's GLX set-up) and
 // WebKit's own start each load the driver, though a painted window never draws with it; with
 // software GL that is LLVM, some 25 MiB and tens of ms before the first paint. Call before
-// anything asks EGL. The environment is put back before `open` returns, so the web process,
-// which cannot run without EGL, still finds its driver.
+// anything asks EGL. The environment is put back once the display is open, so the web
+// process, which cannot run without EGL, still finds its driver.
 [[nodiscard]] bool open_display_without_gl(const std::function<bool()>& open);
 
-// Everything above put together, from the environment and the display, and the environment
-// WebKit reads made to match; call before the first web context exists. Logs the choice.
-[[nodiscard]] RenderChoice decide_render_mode();
+// Everything above put together, from the hints and the display, and the environment WebKit
+// reads made to match; call before the first web context exists. Logs the choice.
+[[nodiscard]] RenderChoice decide_render_mode(const RenderHints& hints);
 
 // The document-start script that tells the pages which mode draws them, so the glass
 // panels can use the fill that reads as glass without the blur.
