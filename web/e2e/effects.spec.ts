@@ -53,7 +53,8 @@ test('without a mouse move there is no trail canvas and the spotlight stays cent
   expect(await spotlightCentre(page)).toEqual({ x: 500, y: 400 });
 });
 
-test('a mouse move makes the trail canvases and throws sparkles; within 56 frames they and the canvases are gone; the spotlight follows', async ({ page }) => {
+// The slowest sparkle lives 1 / 0.018 = 56 steps of 1/60 s, 926 ms, and goes at the frame after.
+test('a mouse move makes the trail canvases and throws sparkles; within a second they and the canvases are gone; the spotlight follows', async ({ page }) => {
   await openPaused(page, '/leetcode/tracker/');
   await page.mouse.move(300, 500);
   await page.clock.runFor(FRAME_MS);
@@ -63,7 +64,7 @@ test('a mouse move makes the trail canvases and throws sparkles; within 56 frame
   expect(await trailPixels(page, { x: 250, y: 450, w: 100, h: 100 })).toBeGreaterThan(20);
   await page.clock.runFor(30 * FRAME_MS);
   await expect(page.locator('.trail-canvas')).toHaveCount(5);
-  await page.clock.runFor(27 * FRAME_MS);
+  await page.clock.runFor(30 * FRAME_MS);
   await expect(page.locator('.trail-canvas')).toHaveCount(0);
   // A move after that makes a new one.
   await page.mouse.move(320, 510);
