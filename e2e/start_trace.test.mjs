@@ -2,10 +2,11 @@
 // prints timed marks in start-up order, and a bridge call only by its name, never by the
 // address that carries this start's secret.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
 
 import { waitForReady } from './lib/page.mjs';
-import { HostSession } from './lib/webdriver.mjs';
+import { HostSession, hostBinary } from './lib/webdriver.mjs';
 import { closeHost, waitForWindow } from './lib/x11.mjs';
 
 async function startAndCall(env) {
@@ -37,6 +38,26 @@ test('with G_MESSAGES_DEBUG=mirevo the host marks its start in order, and names 
     assert.deepEqual([...at].sort((a, b) => a - b), at, lines.join('\n'));
     const all = host.logs.join('');
     assert.doesNotMatch(all, /ipc\/[0-9a-f]{64}/);
+  } finally {
+    await closeHost(host);
+  }
+});
+
+test('the HTTP client library is not linked; it is loaded by the first HTTP call, after the page is committed', async () => {
+  const needed = execFileSync('readelf', ['-d', hostBinary], { encoding: 'utf8' });
+  assert.match(needed, /NEEDED.*libwebkit2gtk/);
+  assert.doesNotMatch(needed, /libcurl/);
+  const host = await startAndCall({ G_MESSAGES_DEBUG: 'mirevo' });
+  try {
+    // Refused for its address, but only after libcurl has read it.
+    const refused = await host.execute(`return window.__MIREVO__.invoke('plugin:http|fetch',
+      { clientConfig: { method: 'GET', url: 'http://127.0.0.1:9/', headers: [], data: null } }).then(() => 'sent', String);`);
+    assert.match(refused, /not allowed|scope|refused/i);
+    const lines = traceLines(host);
+    const at = (mark) => lines.findIndex((line) => line.endsWith(` ms ${mark}`));
+    assert.ok(at('HTTP client library loaded') > at('load committed'), lines.join('\n'));
+    assert.ok(at('load committed') >= 0, lines.join('\n'));
+    assert.equal(lines.filter((line) => line.endsWith('HTTP client library loaded')).length, 1);
   } finally {
     await closeHost(host);
   }

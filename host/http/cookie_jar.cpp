@@ -51,19 +51,35 @@ std::expected<std::shared_ptr<CookieJar>, std::string> CookieJar::open(const std
   ::close(fd);
 
   std::shared_ptr<CookieJar> jar(new CookieJar(path, runtime));
-  jar->share_.reset(curl_share_init());
-  jar->handle_.reset(curl_easy_init());
-  if (!jar->share_ || !jar->handle_) return std::unexpected(failed + "cannot set up the HTTP client");
-  curl_share_setopt(jar->share_.get(), CURLSHOPT_LOCKFUNC, lock_share);
-  curl_share_setopt(jar->share_.get(), CURLSHOPT_UNLOCKFUNC, unlock_share);
-  curl_share_setopt(jar->share_.get(), CURLSHOPT_USERDATA, &jar->share_locks_);
-  curl_share_setopt(jar->share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-  jar->attach(jar->handle_.get());
-  jar->load(parse_cookie_file(text, now_seconds()));
+  jar->from_file_ = parse_cookie_file(text, now_seconds());
   return jar;
 }
 
-void CookieJar::attach(CURL* easy) const {
+bool CookieJar::engine() {
+  std::call_once(engine_made_, [this] {
+    share_.reset(curl_share_init());
+    handle_.reset(curl_easy_init());
+    if (!share_ || !handle_) {
+      log_error("the cookie jar cannot set up the HTTP client: requests go without cookies");
+      return;
+    }
+    curl_share_setopt(share_.get(), CURLSHOPT_LOCKFUNC, lock_share);
+    curl_share_setopt(share_.get(), CURLSHOPT_UNLOCKFUNC, unlock_share);
+    curl_share_setopt(share_.get(), CURLSHOPT_USERDATA, &share_locks_);
+    curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    attach_to_share(handle_.get());
+    load(from_file_);
+    from_file_.clear();
+    engine_ready_ = true;
+  });
+  return engine_ready_;
+}
+
+void CookieJar::attach(CURL* easy) {
+  if (engine()) attach_to_share(easy);
+}
+
+void CookieJar::attach_to_share(CURL* easy) const {
   curl_easy_setopt(easy, CURLOPT_SHARE, share_.get());
   // An empty file name turns the cookie engine on without reading any file.
   curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
@@ -88,6 +104,7 @@ void CookieJar::note_set_cookies(std::string_view host, const std::vector<std::s
 }
 
 std::vector<FileCookie> CookieJar::snapshot() {
+  if (!engine()) return {};
   curl_slist* list = nullptr;
   {
     std::lock_guard lock(handle_mutex_);
@@ -138,6 +155,8 @@ void CookieJar::run_scheduled_save() {
 
 std::expected<void, std::string> CookieJar::save_now() {
   std::lock_guard lock(write_mutex_);
+  // A session that made no request changed nothing, and its file is left as it was.
+  if (!engine_ready_) return {};
   // A crash in the middle of a save leaves the previous jar, not half of one.
   auto written = write_file_atomically(path_, write_cookie_file(snapshot()));
   if (!written) return std::unexpected("cannot write " + path_ + ": " + written.error());

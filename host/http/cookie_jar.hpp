@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <expected>
 #include <map>
 #include <memory>
@@ -24,8 +25,8 @@ namespace mirevo::http {
 // lets one save write the file at a time, so an older snapshot never overwrites a newer one.
 class CookieJar : public std::enable_shared_from_this<CookieJar> {
  public:
-  // Creates the cache folder (with its parents) and the file when missing, and loads the
-  // cookies. An empty or unreadable file gives an empty jar. The error gives the system's
+  // Creates the cache folder (with its parents) and the file when missing, and reads the
+  // cookies, which the first request puts into libcurl. An empty or unreadable file gives an empty jar. The error gives the system's
   // reason for a folder or file that cannot be created or opened.
   [[nodiscard]] static std::expected<std::shared_ptr<CookieJar>, std::string> open(const std::string& cache_dir,
                                                                                   Runtime& runtime);
@@ -35,7 +36,7 @@ class CookieJar : public std::enable_shared_from_this<CookieJar> {
   ~CookieJar();
 
   // Makes `easy` read and store cookies in this jar.
-  void attach(CURL* easy) const;
+  void attach(CURL* easy);
 
   // Keeps the Set-Cookie texts of a response from `host`, so the file holds each cookie as
   // its header said it.
@@ -51,6 +52,11 @@ class CookieJar : public std::enable_shared_from_this<CookieJar> {
 
  private:
   CookieJar(std::string path, Runtime& runtime);
+  // libcurl's side of the jar (the share, the listing handle, the file's cookies in it) is
+  // made by the first request or listing, so opening the jar loads no library. False when
+  // libcurl could not make it.
+  bool engine();
+  void attach_to_share(CURL* easy) const;
   void load(const std::vector<FileCookie>& cookies);
   void run_scheduled_save();
 
@@ -58,6 +64,9 @@ class CookieJar : public std::enable_shared_from_this<CookieJar> {
 
   std::string path_;
   Runtime& runtime_;
+  std::vector<FileCookie> from_file_;  // until engine() takes them
+  std::once_flag engine_made_;
+  std::atomic<bool> engine_ready_ = false;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks_;
   CurlSharePtr share_;
   std::mutex handle_mutex_;

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
 
 #include "core/log.hpp"
 #include "bridge/permissions.hpp"
@@ -190,9 +189,8 @@ std::expected<std::unique_ptr<HttpProxy>, std::string> HttpProxy::create(bridge:
                                                                          const AppConfig& config,
                                                                          std::vector<AllowEntry> allow,
                                                                          std::chrono::milliseconds time_limit) {
-  static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
+  // No libcurl call here: the library is loaded and started by the first request, after the
+  // window is up (curl_library.cpp); the jar and the loop make their handles then too.
   auto jar = CookieJar::open(ctx.cache_dir, ctx.runtime);
   if (!jar) return std::unexpected(jar.error());
   std::vector<std::string> patterns;

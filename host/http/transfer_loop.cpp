@@ -2,13 +2,19 @@
 
 namespace mirevo::http {
 
-TransferLoop::TransferLoop() : multi_(curl_multi_init()) { thread_ = std::thread([this] { run(); }); }
-
 TransferLoop::~TransferLoop() { stop(); }
 
 bool TransferLoop::post(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   if (stopping_) return false;
+  if (!multi_) {
+    // The first task starts the loop; the thread sees the handle made before it.
+    multi_.reset(curl_multi_init());
+    if (!multi_) return false;
+    queue_.push_back(std::move(task));
+    thread_ = std::thread([this] { run(); });
+    return true;
+  }
   queue_.push_back(std::move(task));
   curl_multi_wakeup(multi_.get());
   return true;
@@ -19,7 +25,7 @@ void TransferLoop::stop() {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     stopping_ = true;
-    curl_multi_wakeup(multi_.get());
+    if (multi_) curl_multi_wakeup(multi_.get());
   }
   if (thread_.joinable()) thread_.join();
 }

@@ -24,10 +24,12 @@ class LoopTransfer {
 // Runs every HTTP transfer of the process with libcurl's multi interface on one thread of
 // its own, so no worker of the runtime waits on the network and no lock is held while
 // waiting. That thread owns the multi handle and every easy handle in it: other threads
-// only post() work to it. mutex_ guards queue_ and stopping_.
+// only post() work to it. The first post() makes the multi handle and the thread, so a
+// session without requests never loads libcurl. mutex_ guards queue_, stopping_, and multi_
+// and thread_ until the thread runs.
 class TransferLoop {
  public:
-  TransferLoop();
+  TransferLoop() = default;
   TransferLoop(const TransferLoop&) = delete;
   TransferLoop& operator=(const TransferLoop&) = delete;
   ~TransferLoop();

@@ -502,6 +502,13 @@ TEST_F(HttpProxyTest, CookiesPersistAcrossARestartWhenTheyCarryAnExpiry) {
   EXPECT_EQ(expires.size(), 20u) << expires;
   EXPECT_EQ(expires.back(), 'Z');
 
+  // A session without a request leaves the file as it is; the next one's first request
+  // still carries its cookie.
+  const std::string saved = cookie_file();
+  start_proxy();
+  exit_hooks_.run();
+  EXPECT_EQ(cookie_file(), saved);
+
   start_proxy();  // a restart reads the file again
   ok("fetch_send", {{"rid", fetch({{"url", server_.url("/hello")}})}});
   EXPECT_EQ(server_.requests().back().header("cookie"), "keep=k1");
