@@ -53,7 +53,8 @@ test('without a mouse move there is no trail canvas and the spotlight stays cent
   expect(await spotlightCentre(page)).toEqual({ x: 500, y: 400 });
 });
 
-// The slowest sparkle lives 1 / 0.018 = 56 steps of 1/60 s, 926 ms, and goes at the frame after.
+// A sparkle's life is 1 / 0.043 to 1 / 0.018 steps of 1/60 s: 23 to 56 steps, 388 to 926 ms, and
+// it goes at the frame after. The test clock's frames are 16 ms apart, 0.96 of a step.
 test('a mouse move makes the trail canvases and throws sparkles; within a second they and the canvases are gone; the spotlight follows', async ({ page }) => {
   await openPaused(page, '/leetcode/tracker/');
   await page.mouse.move(300, 500);
@@ -62,9 +63,9 @@ test('a mouse move makes the trail canvases and throws sparkles; within a second
   // Full-width strips of 160 px down the 800 px window.
   await expect(page.locator('.trail-canvas')).toHaveCount(5);
   expect(await trailPixels(page, { x: 250, y: 450, w: 100, h: 100 })).toBeGreaterThan(20);
-  await page.clock.runFor(30 * FRAME_MS);
+  await page.clock.runFor(15 * FRAME_MS);
   await expect(page.locator('.trail-canvas')).toHaveCount(5);
-  await page.clock.runFor(30 * FRAME_MS);
+  await page.clock.runFor(45 * FRAME_MS);
   await expect(page.locator('.trail-canvas')).toHaveCount(0);
   // A move after that makes a new one.
   await page.mouse.move(320, 510);
