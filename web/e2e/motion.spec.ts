@@ -53,7 +53,7 @@ test('idle, only the sky asks for frames, at most ten a second; a moving pointer
 
   await page.mouse.move(300, 400);
   await page.mouse.move(310, 410);
-  // Sparkles live at most 56 frames of 16 ms; after that only the sky is left.
+  // Sparkles live at most 56 steps of 1/60 s, 59 frames of 16 ms; after that only the sky is left.
   const moving = await requestsDuring(page, 1000);
   expect(moving).toBeGreaterThan(40);
   // The trail's canvas goes with its last sparkle.
