@@ -10,9 +10,10 @@ import { HostSession, hostBinary } from '../e2e/lib/webdriver.mjs';
 const argv = process.argv.slice(2);
 const profile = argv.includes('--profile');
 const label = argv.includes('--label') ? argv[argv.indexOf('--label') + 1] : '';
-const SEQUENTIAL = profile ? 300 : 1000;
+const SEQUENTIAL = profile ? 300 : 3000;
 const IN_FLIGHT = 10000;
-const BLOCK = 20;
+// The page's clock ticks in whole ms: a block's mean is exact to 1 / BLOCK ms.
+const BLOCK = profile ? 20 : 100;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
