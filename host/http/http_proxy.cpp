@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-
 #include "core/log.hpp"
 #include "bridge/permissions.hpp"
 #include "http/cookie_jar.hpp"
