@@ -55,8 +55,8 @@ test('the HTTP client library is not linked; it is loaded by the first HTTP call
     assert.match(refused, /not allowed|scope|refused/i);
     const lines = traceLines(host);
     const at = (mark) => lines.findIndex((line) => line.endsWith(` ms ${mark}`));
-    assert.ok(at('HTTP client library loaded') > at('load committed'), lines.join('\n'));
     assert.ok(at('load committed') >= 0, lines.join('\n'));
+    assert.ok(at('HTTP client library loaded') > at('load committed'), lines.join('\n'));
     assert.equal(lines.filter((line) => line.endsWith('HTTP client library loaded')).length, 1);
   } finally {
     await closeHost(host);

@@ -26,8 +26,9 @@ namespace mirevo::http {
 class CookieJar : public std::enable_shared_from_this<CookieJar> {
  public:
   // Creates the cache folder (with its parents) and the file when missing, and reads the
-  // cookies, which the first request puts into libcurl. An empty or unreadable file gives an empty jar. The error gives the system's
-  // reason for a folder or file that cannot be created or opened.
+  // cookies, which the first request puts into libcurl. An empty or unreadable file gives an
+  // empty jar. The error gives the system's reason for a folder or file that cannot be
+  // created or opened.
   [[nodiscard]] static std::expected<std::shared_ptr<CookieJar>, std::string> open(const std::string& cache_dir,
                                                                                   Runtime& runtime);
 

@@ -66,8 +66,8 @@ const Curl& curl() {
 
 }  // namespace
 
-// The library is started by the first call to any of these; a caller's own global init then
-// finds it started, which libcurl counts and allows. Declared extern "C" again so that a
+// The library is loaded and started by the first call to any of these, so no caller makes a
+// global init of its own. Declared extern "C" again so that a
 // signature that drifts from the header fails to compile instead of adding an overload.
 // Hidden, as the toolkit has the executable export its symbols: libcurl calls its own entry
 // points through the dynamic linker, and must reach itself, not these.
@@ -79,7 +79,6 @@ const Curl& curl() {
 #endif
 extern "C" {
 
-HIDDEN CURLcode curl_global_init(long flags) { return curl().curl_global_init(flags); }
 HIDDEN void curl_free(void* p) { curl().curl_free(p); }
 
 HIDDEN CURL* curl_easy_init() { return curl().curl_easy_init(); }

@@ -7,16 +7,18 @@ TransferLoop::~TransferLoop() { stop(); }
 bool TransferLoop::post(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   if (stopping_) return false;
-  if (!multi_) {
-    // The first task starts the loop; the thread sees the handle made before it.
+  // The first task starts the loop; the thread sees the handle made before it.
+  const bool first = !multi_;
+  if (first) {
     multi_.reset(curl_multi_init());
     if (!multi_) return false;
-    queue_.push_back(std::move(task));
-    thread_ = std::thread([this] { run(); });
-    return true;
   }
   queue_.push_back(std::move(task));
-  curl_multi_wakeup(multi_.get());
+  if (first) {
+    thread_ = std::thread([this] { run(); });
+  } else {
+    curl_multi_wakeup(multi_.get());
+  }
   return true;
 }
 

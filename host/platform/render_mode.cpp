@@ -63,7 +63,7 @@ RenderHints read_render_hints() {
   hints.forcing = value == "composited" || value == "painted";
   // A forced mode needs no GL query, and neither does a machine without a GPU: either saves
   // loading the GL driver before the first paint.
-  hints.gpu_device = hints.forcing || has_gpu_device("/dev");
+  hints.gpu_device = !hints.forcing && has_gpu_device("/dev");
   return hints;
 }
 
